@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+// The composition root's knowledge of the sections behind the main menu. Each
+// call opens its window modally and returns when that window has closed.
+namespace sections {
+
+void openSpecimens();
+void openDictionary();
+void openTests();
+void openLectures();
+void openAbout();
+// Shows the closing screen; the main menu closes right after it.
+void showClosingScreen();
+
+} // namespace sections

@@ -1,0 +1,98 @@
+#include "splashwindow.h"
+
+#include "contentstore.h"
+#include "look.h"
+#include "mainmenu.h"
+#include "outlinerect.h"
+#include "ruleline.h"
+#include "settings.h"
+#include "twips.h"
+
+#include <QIcon>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+SplashWindow::SplashWindow(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Form1"_s);
+    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
+    setFixedSize(twips(5772), twips(3252));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    using look::Face;
+    const QColor buttonText = look::buttonText();
+
+    // Created bottom to top: a later sibling paints over an earlier one.
+    look::label(this, u"Label1"_s, u"патологическая"_s, twipsRect(1200, 720, 4455, 615),
+                look::font(Face::ArialBlack, 24, true), QColor(look::DarkGrey));
+    auto* shape1 = new OutlineRect(QColor(look::Periwinkle), this);
+    shape1->setObjectName(u"Shape1"_s);
+    shape1->setFilled(true);
+    shape1->setGeometry(twipsRect(0, 0, 4332, 252));
+    auto* shape2 = new OutlineRect(QColor(look::Periwinkle), this);
+    shape2->setObjectName(u"Shape2"_s);
+    shape2->setFilled(true);
+    shape2->setGeometry(twipsRect(1560, 3000, 4335, 255)); // runs past the edges, which clip it
+    look::label(this, u"Label2"_s, u"Интерактивное учебное пособие для студентов медицинских ВУЗов"_s,
+                twipsRect(600, 2400, 4245, 435), look::font(Face::Arial, 8.4), buttonText);
+    auto* shape3 = new OutlineRect(look::windowText(), this);
+    shape3->setObjectName(u"Shape3"_s);
+    shape3->setGeometry(twipsRect(0, 0, 5772, 3252));
+    auto* disc = new QLabel(this);
+    disc->setObjectName(u"Image1"_s);
+    disc->setPixmap(QPixmap(u":/icons/cd-32.png"_s));
+    disc->setGeometry(twips(120), twips(2352), 32, 32);
+    look::label(this, u"Label3"_s, u"анатомия"_s, twipsRect(1200, 1200, 2775, 735),
+                look::font(Face::ArialBlack, 21.6), Qt::black);
+    auto* line1 = new RuleLine(twips(1200), twips(5760), twips(1800), QColor(look::DarkGrey), this);
+    line1->setObjectName(u"Line1"_s);
+    look::label(this, u"Label5"_s, u"Материалы к экзамену (Демо версия)"_s, twipsRect(840, 1920, 4812, 252),
+                look::font(Face::Arial, 8.4, true), buttonText, Qt::AlignRight | Qt::AlignTop);
+    look::label(this, u"Label4"_s, QString::fromUtf16(settings::PublisherLine), twipsRect(1680, 3000, 4215, 255),
+                look::font(Face::Arial, 8.4, true), buttonText);
+
+    m_timer.setObjectName(u"Timer1"_s);
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &SplashWindow::tick);
+    m_timer.start();
+}
+
+SplashWindow::~SplashWindow() = default;
+
+qint16 SplashWindow::counter() const
+{
+    return m_counter;
+}
+
+QTimer* SplashWindow::timer()
+{
+    return &m_timer;
+}
+
+void SplashWindow::tick()
+{
+    // Loading a loaded store does nothing, so only the first tick does work.
+    ContentStore::micro().load();
+    ContentStore::macro().load();
+    ContentStore::lectures().load();
+    setCursor(Qt::WaitCursor);
+    if (m_counter < 2000)
+        m_counter = static_cast<qint16>(m_counter + 1000);
+    if (m_counter != 2000)
+        return;
+
+    // The main menu is on screen before the card goes, so the program always
+    // has a visible window.
+    auto* menu = new MainMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->show();
+    Q_EMIT mainMenuShown(menu);
+    m_timer.stop();
+    close();
+}

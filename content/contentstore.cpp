@@ -1,0 +1,152 @@
+#include "contentstore.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Layout
+{
+    int count;
+    QString folder;
+    // Entries whose rich-text box holds no document at all, so their text is
+    // empty rather than the store's placeholder.
+    std::initializer_list<int> withoutDocument;
+};
+
+const Layout& layoutOf(ContentStore::Kind kind)
+{
+    static const Layout micro{25, u"micro"_s, {10}};
+    static const Layout macro{33, u"macro"_s, {}};
+    static const Layout lectures{13, u"lectures"_s, {}};
+    switch (kind) {
+    case ContentStore::Kind::Micro:
+        return micro;
+    case ContentStore::Kind::Macro:
+        return macro;
+    case ContentStore::Kind::Lectures:
+        break;
+    }
+    return lectures;
+}
+
+QByteArray readResource(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+ContentStore::ContentStore(Kind kind)
+    : m_kind(kind)
+{
+    // The data lives in a static library; make sure its resources are linked.
+    Q_INIT_RESOURCE(content_data);
+}
+
+ContentStore& ContentStore::micro()
+{
+    static ContentStore store(Kind::Micro);
+    return store;
+}
+
+ContentStore& ContentStore::macro()
+{
+    static ContentStore store(Kind::Macro);
+    return store;
+}
+
+ContentStore& ContentStore::lectures()
+{
+    static ContentStore store(Kind::Lectures);
+    return store;
+}
+
+ContentStore& ContentStore::store(Kind kind)
+{
+    switch (kind) {
+    case Kind::Micro:
+        return micro();
+    case Kind::Macro:
+        return macro();
+    case Kind::Lectures:
+        break;
+    }
+    return lectures();
+}
+
+ContentStore::Kind ContentStore::kind() const
+{
+    return m_kind;
+}
+
+int ContentStore::count() const
+{
+    return layoutOf(m_kind).count;
+}
+
+bool ContentStore::hasEntry(int index) const
+{
+    return index >= 0 && index < count();
+}
+
+bool ContentStore::isLoaded() const
+{
+    return m_loaded;
+}
+
+void ContentStore::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+
+    // A publisher replaces a document or a photograph by replacing its file,
+    // ":/micro/00.rtf" or ":/micro/00.jpg"; an entry without a file of its own
+    // takes the store's placeholder and no picture.
+    const Layout& layout = layoutOf(m_kind);
+    const QString base = u":/"_s + layout.folder + u'/';
+    // Parsed once; each entry still gets a document object of its own, since
+    // printing changes a document in place.
+    const RichTextDocument placeholder(readResource(base + u"placeholder.rtf"_s));
+    Q_ASSERT_X(!placeholder.text().isEmpty(), "ContentStore::load", "the store's placeholder is missing");
+
+    m_entries.resize(static_cast<size_t>(layout.count));
+    for (int i = 0; i < layout.count; ++i) {
+        Entry& entry = m_entries[static_cast<size_t>(i)];
+        const QString name = base + u"%1"_s.arg(i, 2, 10, QChar(u'0'));
+        if (std::find(layout.withoutDocument.begin(), layout.withoutDocument.end(), i)
+            != layout.withoutDocument.end()) {
+            entry.document.setText(QString());
+        } else {
+            const QByteArray own = readResource(name + u".rtf"_s);
+            entry.document = own.isEmpty() ? placeholder : RichTextDocument(own);
+        }
+        if (QFile::exists(name + u".jpg"_s))
+            entry.picture = QImage(name + u".jpg"_s, "JPG");
+    }
+}
+
+QImage ContentStore::picture(int index)
+{
+    load();
+    return hasEntry(index) ? m_entries[static_cast<size_t>(index)].picture : QImage();
+}
+
+std::optional<QString> ContentStore::text(int index)
+{
+    load();
+    if (!hasEntry(index))
+        return std::nullopt;
+    return m_entries[static_cast<size_t>(index)].document.text();
+}
+
+RichTextDocument* ContentStore::document(int index)
+{
+    load();
+    return hasEntry(index) ? &m_entries[static_cast<size_t>(index)].document : nullptr;
+}

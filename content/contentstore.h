@@ -1,0 +1,61 @@
+#pragma once
+
+#include "richtextdocument.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One of the program's three hidden tables of specimen pictures and documents,
+// addressed by the 0-based index of the line that offers an entry in its list.
+// A store is built once and lives, unchanged but for printing, until the
+// program ends; it is not a window and keeps nothing running.
+class ContentStore final
+{
+public:
+    enum class Kind { Micro, Macro, Lectures };
+
+    ContentStore(const ContentStore&) = delete;
+    ContentStore& operator=(const ContentStore&) = delete;
+
+    static ContentStore& micro();
+    static ContentStore& macro();
+    static ContentStore& lectures();
+    static ContentStore& store(Kind kind);
+
+    Kind kind() const;
+    // The number of entries the store is made of, loaded or not.
+    int count() const;
+    bool hasEntry(int index) const;
+
+    // Builds every entry: decodes the photographs and parses the documents.
+    // Loading a loaded store does nothing. The readers below load on first use.
+    void load();
+    bool isLoaded() const;
+
+    // The entry's picture; the null image for an entry without one and for an
+    // index that has no entry. Qt's implicit sharing hands every reader the
+    // store's own picture, not a copy.
+    QImage picture(int index);
+    // The plain text of the entry's document, empty for an entry without one;
+    // no value for an index that has no entry.
+    std::optional<QString> text(int index);
+    // The entry's document itself, for printing; null for an index that has
+    // no entry.
+    RichTextDocument* document(int index);
+
+private:
+    struct Entry
+    {
+        QImage picture;
+        RichTextDocument document;
+    };
+
+    explicit ContentStore(Kind kind);
+
+    Kind m_kind;
+    std::vector<Entry> m_entries;
+    bool m_loaded = false;
+};

@@ -1,0 +1,66 @@
+#include "draghandle.h"
+
+#include "twips.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+DragHandle::DragHandle(QWidget* parent, int leftTwips, int topTwips)
+    : QWidget(parent)
+    , m_icon(u":/icons/clip-32.png"_s)
+{
+    setObjectName(u"pic1"_s);
+    // The icon is shown at its natural size, not stretched.
+    setGeometry(twips(leftTwips), twips(topTwips), 32, 32);
+    // Moves without a button change the pointer too.
+    setMouseTracking(true);
+}
+
+DragHandle::~DragHandle() = default;
+
+float DragHandle::pressX() const
+{
+    return m_pressX;
+}
+
+float DragHandle::pressY() const
+{
+    return m_pressY;
+}
+
+void DragHandle::mousePressEvent(QMouseEvent* event)
+{
+    setCursor(Qt::SizeAllCursor);
+    if (event->button() == Qt::LeftButton) {
+        m_pressX = static_cast<float>(pixelsToTwips(event->position().x()));
+        m_pressY = static_cast<float>(pixelsToTwips(event->position().y()));
+    }
+    event->accept();
+}
+
+void DragHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    setCursor(Qt::SizeAllCursor);
+    if (event->buttons() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget* w = window();
+    const float x = static_cast<float>(pixelsToTwips(event->position().x()));
+    const float y = static_cast<float>(pixelsToTwips(event->position().y()));
+    // Two separate position changes, horizontal first, as the window's Left and
+    // Top are set one after the other.
+    const float left = static_cast<float>(pixelsToTwips(w->x())) + x - m_pressX;
+    w->move(twips(left), w->y());
+    const float top = static_cast<float>(pixelsToTwips(w->y())) + y - m_pressY;
+    w->move(w->x(), twips(top));
+    event->accept();
+}
+
+void DragHandle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_icon);
+}

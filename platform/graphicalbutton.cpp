@@ -1,0 +1,81 @@
+#include "graphicalbutton.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+GraphicalButton::GraphicalButton(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent)
+    , m_face(Qt::lightGray)
+{
+    setAutoDefault(false);
+}
+
+GraphicalButton::~GraphicalButton() = default;
+
+QColor GraphicalButton::faceColour() const
+{
+    return m_face;
+}
+
+void GraphicalButton::setFaceColour(const QColor& colour)
+{
+    m_face = colour;
+    update();
+}
+
+void GraphicalButton::makeOptionButton()
+{
+    setCheckable(true);
+    setAutoExclusive(true);
+}
+
+void GraphicalButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    const bool sunken = isDown() || isChecked();
+
+    p.fillRect(r, m_face);
+
+    // The two-pixel bevel of a classic desktop button, drawn inwards.
+    const QColor light = m_face.lighter(150);
+    const QColor shadow = m_face.darker(160);
+    const QColor topLeftOuter = sunken ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor topLeftInner = sunken ? shadow : light;
+    const QColor bottomRightOuter = sunken ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor bottomRightInner = sunken ? light : shadow;
+    auto bevel = [&p](QRect box, const QColor& topLeft, const QColor& bottomRight) {
+        p.setPen(topLeft);
+        p.drawLine(box.topLeft(), box.topRight());
+        p.drawLine(box.topLeft(), box.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(box.bottomLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomRight());
+    };
+    bevel(r, topLeftOuter, bottomRightOuter);
+    bevel(r.adjusted(1, 1, -1, -1), topLeftInner, bottomRightInner);
+
+    QRect textRect = r.adjusted(2, 2, -2, -2);
+    if (sunken)
+        textRect.translate(1, 1);
+    p.setFont(font());
+    if (isEnabled()) {
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    } else {
+        // Disabled captions are embossed, as the desktop draws them.
+        p.setPen(Qt::white);
+        p.drawText(textRect.translated(1, 1), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        p.setPen(shadow);
+        p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = r.adjusted(4, 3, -4, -3);
+        focus.backgroundColor = m_face;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}

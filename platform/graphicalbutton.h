@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+
+// A command or option button in "graphical" style: its face is painted in its
+// own background colour with a classic raised bevel, sunken while pressed or,
+// for an option button, while it is the selected one of its group.
+class GraphicalButton final : public QPushButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GraphicalButton)
+
+public:
+    explicit GraphicalButton(const QString& caption, QWidget* parent = nullptr);
+    ~GraphicalButton() override;
+
+    QColor faceColour() const;
+    void setFaceColour(const QColor& colour);
+
+    // Makes this an option button: it stays pressed while selected, and the
+    // graphical option buttons of one parent exclude each other.
+    void makeOptionButton();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_face;
+};

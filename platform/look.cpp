@@ -1,0 +1,101 @@
+#include "look.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPalette>
+
+using namespace Qt::StringLiterals;
+
+namespace look {
+
+namespace {
+
+// Liberation Sans is metric-compatible with Arial; Roboto has a Black weight
+// for Arial Black and a plain face that stands in for the bitmap MS Sans Serif.
+// All of them carry Cyrillic.
+constexpr auto ArialFamily = "Liberation Sans";
+constexpr auto ArialBlackFamily = "Roboto";
+constexpr auto SansSerifFamily = "Roboto";
+
+constexpr qreal DefaultPointSize = 8.0;
+
+} // namespace
+
+void installFonts()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+
+    const QString files[] = {
+        u":/fonts/LiberationSans-Regular.ttf"_s, u":/fonts/LiberationSans-Bold.ttf"_s,
+        u":/fonts/Roboto-Regular.ttf"_s,         u":/fonts/Roboto-Bold.ttf"_s,
+        u":/fonts/Roboto-Black.ttf"_s,
+    };
+    for (const QString& file : files) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        Q_ASSERT_X(id >= 0, "look::installFonts", "an embedded font is missing from the resources");
+        Q_UNUSED(id);
+    }
+    QApplication::setFont(font(Face::MsSansSerif, DefaultPointSize));
+}
+
+QFont font(Face face, qreal pointSize, bool bold, bool underline)
+{
+    QFont f;
+    switch (face) {
+    case Face::Arial:
+        f.setFamilies({QString::fromLatin1(ArialFamily)});
+        f.setWeight(bold ? QFont::Bold : QFont::Normal);
+        break;
+    case Face::ArialBlack:
+        // Arial Black has a single, heavy weight: "bold" draws the same face.
+        f.setFamilies({QString::fromLatin1(ArialBlackFamily)});
+        f.setWeight(QFont::Black);
+        break;
+    case Face::MsSansSerif:
+        f.setFamilies({QString::fromLatin1(SansSerifFamily)});
+        f.setWeight(bold ? QFont::Bold : QFont::Normal);
+        break;
+    }
+    f.setPointSizeF(pointSize);
+    f.setUnderline(underline);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QColor highlightText()
+{
+    return QApplication::palette().color(QPalette::HighlightedText);
+}
+
+QColor windowText()
+{
+    return QApplication::palette().color(QPalette::WindowText);
+}
+
+QColor buttonText()
+{
+    return QApplication::palette().color(QPalette::ButtonText);
+}
+
+QLabel* label(QWidget* parent, const QString& objectName, const QString& text, const QRect& geometry,
+              const QFont& font, const QColor& colour, Qt::Alignment alignment)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    l->setGeometry(geometry);
+    l->setFont(font);
+    l->setAlignment(alignment);
+    l->setWordWrap(true);
+    l->setAutoFillBackground(false);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+} // namespace look

@@ -1,0 +1,86 @@
+#include "richtextbox.h"
+
+#include "linebreaks.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
+
+#include <algorithm>
+
+RichTextBox::RichTextBox(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+    m_offsets = {0};
+}
+
+RichTextBox::~RichTextBox() = default;
+
+QString RichTextBox::text() const
+{
+    return m_text;
+}
+
+void RichTextBox::setText(const QString& text)
+{
+    m_text = text;
+    setPlainText(LineBreaks::toDisplay(m_text, &m_offsets));
+}
+
+qsizetype RichTextBox::sourceIndex(int displayPosition) const
+{
+    const qsizetype i = std::clamp<qsizetype>(displayPosition, 0, m_offsets.size() - 1);
+    return m_offsets.at(i);
+}
+
+int RichTextBox::displayPosition(qsizetype sourceIndex) const
+{
+    // The offsets rise strictly, so the display position is found by search.
+    const auto it = std::lower_bound(m_offsets.cbegin(), m_offsets.cend(), sourceIndex);
+    return static_cast<int>(std::min<qsizetype>(it - m_offsets.cbegin(), m_offsets.size() - 1));
+}
+
+QString RichTextBox::selText() const
+{
+    const QTextCursor c = textCursor();
+    const qsizetype from = sourceIndex(c.selectionStart());
+    const qsizetype to = sourceIndex(c.selectionEnd());
+    return m_text.mid(from, to - from);
+}
+
+int RichTextBox::selStart() const
+{
+    return static_cast<int>(sourceIndex(textCursor().selectionStart()));
+}
+
+int RichTextBox::selLength() const
+{
+    return static_cast<int>(selText().size());
+}
+
+void RichTextBox::setSelection(int start, int length)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(displayPosition(start));
+    c.setPosition(displayPosition(qsizetype(start) + length), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void RichTextBox::mousePressEvent(QMouseEvent* event)
+{
+    Q_EMIT pressed(event->button(), event->globalPosition().toPoint());
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The windows show their own popup menus on the right press.
+    event->accept();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QPlainTextEdit>
+
+// The rich-text box of the layouts as a reading pane: it shows a plain text
+// whose line breaks may be CR LF, LF CR or a lone CR, gives that text back
+// exactly as set, and reports the selection in the characters of that text.
+// The student can select and copy but not change what it shows.
+class RichTextBox final : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RichTextBox)
+
+public:
+    explicit RichTextBox(QWidget* parent = nullptr);
+    ~RichTextBox() override;
+
+    QString text() const;
+    void setText(const QString& text);
+
+    QString selText() const;
+    int selStart() const;
+    int selLength() const;
+    // Selects length characters of text() from start.
+    void setSelection(int start, int length);
+
+Q_SIGNALS:
+    // Any mouse button pressed over the text, before the box handles it; a
+    // right press never changes the selection.
+    void pressed(Qt::MouseButton button, const QPoint& globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    qsizetype sourceIndex(int displayPosition) const;
+    int displayPosition(qsizetype sourceIndex) const;
+
+    QString m_text;
+    QList<qsizetype> m_offsets;
+};

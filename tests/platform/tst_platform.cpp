@@ -1,0 +1,261 @@
+#include "draghandle.h"
+#include "graphicalbutton.h"
+#include "linebreaks.h"
+#include "look.h"
+#include "mouse.h"
+#include "richtextbox.h"
+#include "richtextdocument.h"
+#include "single.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestPlatform final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void twipsToPixels_data();
+    void twipsToPixels();
+    void lineBreaks_data();
+    void lineBreaks();
+    void fontsCarryCyrillic_data();
+    void fontsCarryCyrillic();
+    void documentKeepsTextByteForByte();
+    void boxGivesSelectionInSourceCharacters();
+    void singleWindowLifecycle();
+    void dragHandleButtons_data();
+    void dragHandleButtons();
+    void dragHandleKeepsGrabbedPoint();
+    void optionButtonsExcludeEachOther();
+};
+
+namespace {
+
+class Probe final : public QWidget
+{
+public:
+    Probe() { ++alive; }
+    ~Probe() override { --alive; }
+    static inline int alive = 0;
+};
+
+} // namespace
+
+void TestPlatform::initTestCase()
+{
+    look::installFonts();
+}
+
+void TestPlatform::twipsToPixels_data()
+{
+    QTest::addColumn<double>("twips");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("zero") << 0.0 << 0;
+    QTest::newRow("one pixel") << 15.0 << 1;
+    QTest::newRow("half rounds away") << 7.5 << 1;
+    QTest::newRow("handle offset") << -60.0 << -4;
+    QTest::newRow("negative half") << -7.5 << -1;
+    QTest::newRow("splash width") << 5772.0 << 385;
+    QTest::newRow("viewer width") << 10356.0 << 690;
+}
+
+void TestPlatform::twipsToPixels()
+{
+    QFETCH(double, twips);
+    QFETCH(int, pixels);
+    QCOMPARE(::twips(twips), pixels);
+}
+
+void TestPlatform::lineBreaks_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QList<qsizetype>>("offsets");
+    QTest::newRow("CR LF") << u"a\r\nb"_s << u"a\nb"_s << QList<qsizetype>{0, 1, 3, 4};
+    QTest::newRow("LF CR") << u"a\n\rb"_s << u"a\nb"_s << QList<qsizetype>{0, 1, 3, 4};
+    QTest::newRow("lone CR, as in the notice") << u"a\rb\rc"_s << u"a\nb\nc"_s << QList<qsizetype>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("lone LF") << u"a\nb"_s << u"a\nb"_s << QList<qsizetype>{0, 1, 2, 3};
+    QTest::newRow("CR LF then LF CR is two breaks") << u"a\r\n\n\rb"_s << u"a\n\nb"_s
+                                                   << QList<qsizetype>{0, 1, 3, 5, 6};
+    QTest::newRow("LF CR then CR LF is two breaks") << u"\n\r\r\n"_s << u"\n\n"_s << QList<qsizetype>{0, 2, 4};
+    QTest::newRow("CR CR is two breaks") << u"\r\r"_s << u"\n\n"_s << QList<qsizetype>{0, 1, 2};
+    QTest::newRow("empty") << QString() << QString() << QList<qsizetype>{0};
+}
+
+void TestPlatform::lineBreaks()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, display);
+    QFETCH(QList<qsizetype>, offsets);
+    QList<qsizetype> seen;
+    QCOMPARE(LineBreaks::toDisplay(source, &seen), display);
+    QCOMPARE(seen, offsets);
+}
+
+void TestPlatform::fontsCarryCyrillic_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("Arial") << look::font(look::Face::Arial, 8.4, true) << u"Liberation Sans"_s;
+    QTest::newRow("Arial Black") << look::font(look::Face::ArialBlack, 9.6) << u"Roboto"_s;
+    QTest::newRow("MS Sans Serif") << look::font(look::Face::MsSansSerif, 7.8, true) << u"Roboto"_s;
+    QTest::newRow("default interface font") << QApplication::font() << u"Roboto"_s;
+}
+
+void TestPlatform::fontsCarryCyrillic()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, family);
+    QCOMPARE(QFontInfo(font).family(), family);
+    const QFontMetrics metrics(font);
+    for (const QChar c : u"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАЯЁ–"_s)
+        QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+}
+
+void TestPlatform::documentKeepsTextByteForByte()
+{
+    RichTextDocument doc(QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 X;}}\\f0\\fs16 \\'cf\\'f0\\'e8\\par }\r\n"));
+    QVERIFY(doc.isRtf());
+    QCOMPARE(doc.text(), u"При\r\n"_s);
+
+    const QString framed = u"B\n\r-\n\r\r\n\n\r-\n\rB"_s;
+    doc.setSelection(1, 2);
+    QCOMPARE(doc.selLength(), 2);
+    doc.setText(framed);
+    QVERIFY(!doc.isRtf());
+    QCOMPARE(doc.text(), framed);
+    // Replacing the content drops the selection.
+    QCOMPARE(doc.selLength(), 0);
+    doc.setSelection(10, 50);
+    QCOMPARE(doc.selLength(), static_cast<int>(framed.size()) - 10);
+}
+
+void TestPlatform::boxGivesSelectionInSourceCharacters()
+{
+    RichTextBox box;
+    const QString text = u"Абсцесс печени.\r\n\tМакро: абсцесс\r\n"_s;
+    box.setText(text);
+    QCOMPARE(box.text(), text);
+    QCOMPARE(box.toPlainText(), u"Абсцесс печени.\n\tМакро: абсцесс\n"_s);
+
+    box.setSelection(8, 15);
+    QCOMPARE(box.selText(), u"печени.\r\n\tМакро"_s);
+    QCOMPARE(box.selStart(), 8);
+    QCOMPARE(box.selLength(), 15);
+
+    // A right press reports itself and leaves the selection alone.
+    int rightPresses = 0;
+    connect(&box, &RichTextBox::pressed, &box, [&](Qt::MouseButton b) { rightPresses += b == Qt::RightButton; });
+    box.resize(300, 100);
+    box.show();
+    QTest::mousePress(box.viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(box.viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(rightPresses, 1);
+    QCOMPARE(box.selText(), u"печени.\r\n\tМакро"_s);
+
+    // The student cannot change what the box shows.
+    QTest::keyClicks(&box, u"xyz"_s);
+    QCOMPARE(box.text(), text);
+}
+
+void TestPlatform::singleWindowLifecycle()
+{
+    QVERIFY(!Single<Probe>::exists());
+    Probe* first = Single<Probe>::get();
+    QCOMPARE(Single<Probe>::get(), first);
+    QCOMPARE(Probe::alive, 1);
+    QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
+
+    first->show();
+    first->close();
+    QTRY_COMPARE(Probe::alive, 0);
+    QVERIFY(!Single<Probe>::exists());
+
+    Probe* second = Single<Probe>::get();
+    QVERIFY(second);
+    QCOMPARE(Probe::alive, 1);
+    delete second;
+}
+
+void TestPlatform::dragHandleButtons_data()
+{
+    QTest::addColumn<Qt::MouseButton>("pressed");
+    QTest::addColumn<Qt::MouseButtons>("held");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<bool>("setsPressPoint");
+    QTest::newRow("left") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton) << true << true;
+    QTest::newRow("right") << Qt::RightButton << Qt::MouseButtons(Qt::RightButton) << false << false;
+    QTest::newRow("middle") << Qt::MiddleButton << Qt::MouseButtons(Qt::MiddleButton) << false << false;
+    QTest::newRow("left and right") << Qt::LeftButton << (Qt::LeftButton | Qt::RightButton) << false << true;
+    QTest::newRow("hover") << Qt::NoButton << Qt::MouseButtons() << false << false;
+}
+
+void TestPlatform::dragHandleButtons()
+{
+    QFETCH(Qt::MouseButton, pressed);
+    QFETCH(Qt::MouseButtons, held);
+    QFETCH(bool, moves);
+    QFETCH(bool, setsPressPoint);
+
+    QWidget window;
+    window.resize(200, 150);
+    window.move(100, 100);
+    auto* handle = new DragHandle(&window);
+    window.show();
+    QCOMPARE(handle->geometry(), QRect(0, -4, 32, 32));
+    QCOMPARE(handle->cursor().shape(), Qt::ArrowCursor);
+
+    if (pressed != Qt::NoButton)
+        testmouse::press(handle, QPointF(10, 12), pressed, held);
+    QCOMPARE(handle->pressX(), setsPressPoint ? 150.0F : 0.0F);
+    QCOMPARE(handle->pressY(), setsPressPoint ? 180.0F : 0.0F);
+
+    const QPoint before = window.pos();
+    testmouse::move(handle, QPointF(30, 20), held);
+    QCOMPARE(handle->cursor().shape(), Qt::SizeAllCursor);
+    QCOMPARE(window.pos(), moves ? before + QPoint(20, 8) : before);
+}
+
+void TestPlatform::dragHandleKeepsGrabbedPoint()
+{
+    QWidget window;
+    window.resize(200, 150);
+    window.move(300, 200);
+    auto* handle = new DragHandle(&window, 0, 0);
+    window.show();
+
+    testmouse::press(handle, QPointF(7, 9), Qt::LeftButton);
+    // A first move to the grabbed point itself does not jump the window.
+    testmouse::move(handle, QPointF(7, 9), Qt::LeftButton);
+    QCOMPARE(window.pos(), QPoint(300, 200));
+    // Later moves carry the window, far off the screen too.
+    testmouse::move(handle, QPointF(-1000 + 7, -900 + 9), Qt::LeftButton);
+    QCOMPARE(window.pos(), QPoint(-700, -700));
+}
+
+void TestPlatform::optionButtonsExcludeEachOther()
+{
+    QWidget parent;
+    auto* micro = new GraphicalButton(u"Микро"_s, &parent);
+    auto* macro = new GraphicalButton(u"Макро"_s, &parent);
+    micro->makeOptionButton();
+    macro->makeOptionButton();
+    micro->click();
+    QVERIFY(micro->isChecked());
+    macro->click();
+    QVERIFY(macro->isChecked());
+    QVERIFY(!micro->isChecked());
+    // Clicking the selected one keeps it selected.
+    macro->click();
+    QVERIFY(macro->isChecked());
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
