@@ -4,6 +4,7 @@
 #include "linebreaks.h"
 #include "look.h"
 #include "outlinerect.h"
+#include "placement.h"
 #include "sections.h"
 #include "twips.h"
 
@@ -71,6 +72,7 @@ MainMenu::MainMenu(QWidget* parent)
     for (int i = 1; i < ButtonCount; ++i)
         setTabOrder(m_buttons[static_cast<size_t>(i - 1)], m_buttons[static_cast<size_t>(i)]);
     m_buttons[0]->setFocus();
+    placement::centreOnScreen(this);
 }
 
 MainMenu::~MainMenu() = default;

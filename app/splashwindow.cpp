@@ -4,6 +4,7 @@
 #include "look.h"
 #include "mainmenu.h"
 #include "outlinerect.h"
+#include "placement.h"
 #include "ruleline.h"
 #include "settings.h"
 #include "twips.h"
@@ -61,6 +62,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &SplashWindow::tick);
     m_timer.start();
+    placement::centreOnScreen(this);
 }
 
 SplashWindow::~SplashWindow() = default;

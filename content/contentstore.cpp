@@ -44,8 +44,6 @@ QByteArray readResource(const QString& path)
 ContentStore::ContentStore(Kind kind)
     : m_kind(kind)
 {
-    // The data lives in a static library; make sure its resources are linked.
-    Q_INIT_RESOURCE(content_data);
 }
 
 ContentStore& ContentStore::micro()

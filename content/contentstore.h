@@ -17,6 +17,9 @@ class ContentStore final
 public:
     enum class Kind { Micro, Macro, Lectures };
 
+    // The program reads the three stores below; a store of its own is for
+    // measuring and testing a load from scratch.
+    explicit ContentStore(Kind kind);
     ContentStore(const ContentStore&) = delete;
     ContentStore& operator=(const ContentStore&) = delete;
 
@@ -52,8 +55,6 @@ private:
         QImage picture;
         RichTextDocument document;
     };
-
-    explicit ContentStore(Kind kind);
 
     Kind m_kind;
     std::vector<Entry> m_entries;
