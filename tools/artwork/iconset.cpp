@@ -1,0 +1,194 @@
+#include "iconset.h"
+
+#include "pixelcanvas.h"
+
+#include <cmath>
+
+QImage IconSet::application32()
+{
+    PixelCanvas c(32, 32);
+    // Back of the folder with its tab.
+    c.fillRect(2, 7, 11, 9, 'y');
+    c.hline(3, 10, 6, 'k');
+    c.set(2, 7, 'k');
+    c.set(11, 7, 'k');
+    c.hline(12, 25, 9, 'k');
+    c.fillRect(1, 9, 25, 27, 'o');
+    c.fillRect(2, 10, 24, 26, 'y');
+    c.vline(1, 8, 28, 'k');
+    c.vline(26, 9, 28, 'k');
+
+    // The sheet of paper standing in the folder.
+    c.fillRect(6, 2, 21, 20, 'w');
+    c.frameRect(6, 2, 21, 20, 'k');
+    c.fillRect(18, 2, 21, 5, '.');
+    c.line(18, 2, 21, 5, 'k');
+    c.vline(18, 2, 5, 'k');
+    c.hline(18, 21, 5, 'k');
+    c.fillRect(19, 3, 19, 4, 's');
+    c.set(20, 4, 's');
+    for (int y = 8; y <= 18; y += 2)
+        c.hline(8, y == 8 ? 15 : (y % 4 == 0 ? 19 : 17), y, 'n');
+
+    // Front flap of the folder over the sheet.
+    c.fillRect(1, 14, 25, 28, 'y');
+    c.hline(1, 25, 13, 'k');
+    c.hline(2, 24, 14, 'w');
+    c.fillRect(24, 15, 25, 27, 'o');
+    c.hline(1, 26, 28, 'k');
+    c.vline(1, 13, 28, 'k');
+    c.vline(26, 13, 28, 'k');
+    c.hline(2, 25, 27, 'o');
+
+    // The pointing hand, in front of everything.
+    c.sprite(16, 12, {
+        "....kk..........",
+        "...kwwk.........",
+        "...kwwk.........",
+        "...kwwk.........",
+        "...kwwk.........",
+        "...kwwkkk.......",
+        "...kwwkwwkkk....",
+        "...kwwkwwkwwkk..",
+        ".kkkwwkwwkwwkwk.",
+        "kwwkwwwwwwwwkwk.",
+        "kwwwwwwwwwwwwwk.",
+        ".kwwwwwwwwwwwwk.",
+        "..kwwwwwwwwwwsk.",
+        "..kwwwwwwwwwwsk.",
+        "...kwwwwwwwwsk..",
+        "...kwwwwwwwwsk..",
+        "....kwwwwwwsk...",
+        "....kwwwwwwsk...",
+        "....kkkkkkkkk...",
+    });
+    return c.image();
+}
+
+QImage IconSet::application16()
+{
+    PixelCanvas c(16, 16);
+    c.hline(1, 5, 3, 'k');
+    c.hline(1, 5, 4, 'y');
+    c.fillRect(0, 4, 12, 14, 'o');
+    c.fillRect(1, 5, 11, 13, 'y');
+    c.vline(0, 4, 14, 'k');
+    c.vline(12, 4, 14, 'k');
+
+    c.fillRect(3, 1, 10, 9, 'w');
+    c.frameRect(3, 1, 10, 9, 'k');
+    c.hline(5, 8, 3, 'n');
+    c.hline(5, 8, 5, 'n');
+    c.hline(5, 7, 7, 'n');
+
+    c.fillRect(0, 8, 12, 14, 'y');
+    c.hline(0, 12, 7, 'k');
+    c.hline(1, 11, 8, 'w');
+    c.hline(0, 12, 14, 'k');
+    c.vline(0, 7, 14, 'k');
+    c.vline(12, 7, 14, 'k');
+    c.hline(1, 11, 13, 'o');
+
+    c.sprite(8, 6, {
+        "..kk....",
+        ".kwwk...",
+        ".kwwkkk.",
+        ".kwwwwwk",
+        "kkwwwwwk",
+        "kwwwwwwk",
+        ".kwwwwsk",
+        "..kwwsk.",
+        "..kkkkk.",
+    });
+    return c.image();
+}
+
+QImage IconSet::compactDisc32()
+{
+    PixelCanvas c(32, 32);
+    // Colour bands of the rainbow sheen, from the hub outwards.
+    const char bands[] = {'a', 'l', 'y', 'f', 'a', 'w'};
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const double dx = x + 0.5 - 16.0;
+            const double dy = y + 0.5 - 16.0;
+            const double r = std::hypot(dx, dy);
+            const double a = std::atan2(dy, dx) * 180.0 / M_PI; // 0 = right, 90 = down
+            if (r > 15.2 || r <= 2.6)
+                continue;
+            if (r > 14.2) {
+                c.set(x, y, dx + dy > 0 ? 'k' : 'G');
+                continue;
+            }
+            if (r <= 3.6) {
+                c.set(x, y, 'G');
+                continue;
+            }
+            if (r <= 5.6) {
+                c.set(x, y, r > 4.8 ? 'G' : 'w');
+                continue;
+            }
+            // Reflections in two opposite wedges, lit from the upper left.
+            const double fromLight = std::fabs(std::remainder(a + 135.0, 180.0));
+            char colour = 's';
+            if (fromLight < 24.0) {
+                const int band = static_cast<int>((r - 5.6) / 1.5);
+                colour = bands[band % 6];
+            } else if (a > 20.0 && a < 75.0) {
+                colour = 'G';
+            } else if (a > -70.0 && a < -30.0 && r > 9.0 && r < 12.5) {
+                colour = 'w';
+            }
+            c.set(x, y, colour);
+        }
+    }
+    return c.image();
+}
+
+QImage IconSet::paperClip32()
+{
+    PixelCanvas c(32, 32);
+    // A sheet with a folded corner and lines of text, with a drop shadow.
+    c.fillRect(7, 7, 27, 30, 'G');
+    c.fillRect(5, 5, 25, 28, 'w');
+    c.frameRect(5, 5, 25, 28, 'k');
+    c.fillRect(21, 5, 25, 9, '.');
+    c.fillRect(26, 7, 27, 9, '.');
+    c.vline(21, 5, 9, 'k');
+    c.hline(21, 25, 9, 'k');
+    c.line(21, 5, 25, 9, 'k');
+    c.fillRect(22, 7, 22, 8, 's');
+    c.hline(23, 23, 8, 's');
+    c.set(22, 6, 's');
+    c.fillRect(26, 10, 27, 10, 'G');
+    for (int y = 12; y <= 25; y += 3)
+        c.hline(14, y % 2 ? 22 : 20, y, 'G');
+    c.hline(8, 19, 9, 'n');
+
+    // The clip: one bent wire of steel, its left face catching the light.
+    c.sprite(6, 0, {
+        "..GGGG.....",
+        ".GkkkkG....",
+        "Gk....Gk...",
+        "Gk....Gk...",
+        "Gk....Gk.Gk",
+        "Gk....Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.Gk.Gk.Gk",
+        "Gk.GGGGk.Gk",
+        "Gk..kkk..Gk",
+        "Gk.......Gk",
+        "Gk.......Gk",
+        "Gk.......Gk",
+        ".GGGGGGGGk.",
+        "..kkkkkkk..",
+    });
+    return c.image();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "noise.h"
+#include "rng.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+// A gross photograph of a cut slice of liver with a pyogenic abscess: red-brown
+// lobular parenchyma, a cavity of creamy yellow-green pus walled by a greyish
+// white fibrous capsule with a hyperaemic rim, on a dark specimen background.
+// Each pixel gets a colour and a height; the heights are lit as a moist
+// surface. The layout is drawn for 640 × 613.
+class LiverSlice
+{
+public:
+    LiverSlice(std::uint32_t seed, QSize size);
+
+    QImage render();
+
+private:
+    struct Abscess
+    {
+        QPointF centre;
+        double radius = 0.0;
+        double harmonic[6] = {};
+        double phase[6] = {};
+        double capsule = 12.0;
+    };
+
+    struct Vessel
+    {
+        QPointF centre;
+        double rx = 0.0;
+        double ry = 0.0;
+        double angle = 0.0;
+        bool portal = false;
+    };
+
+    struct Surface
+    {
+        double r = 0.0;
+        double g = 0.0;
+        double b = 0.0;
+        double height = 0.0;
+        double gloss = 0.0;
+        double shininess = 40.0;
+        double coverage = 0.0; // how much of the pixel is the cut surface
+    };
+
+    double sliceDepth(QPointF point) const;
+    double abscessDistance(const Abscess &abscess, QPointF point) const;
+    void shapeScene();
+    void paintSurface(int x, int y, Surface &s) const;
+    void stampVessels(std::vector<Surface> &field) const;
+    QImage light(const std::vector<Surface> &field) const;
+
+    Rng m_rng;
+    Noise m_noise;
+    QSize m_size;
+    QPointF m_sliceCentre;
+    double m_sliceA = 0.0;
+    double m_sliceB = 0.0;
+    double m_sliceHarmonic[5] = {};
+    double m_slicePhase[5] = {};
+    std::vector<Abscess> m_abscesses;
+    std::vector<Vessel> m_vessels;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "noise.h"
+#include "rng.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+// An H&E-stained section of a gastric adenocarcinoma at medium power:
+// crowded, irregular, back-to-back glands with stacked atypical nuclei in a
+// pink fibrous stroma with scattered inflammatory cells. The layout is drawn
+// for 640 × 480; the picture is painted at twice that and averaged down.
+class Micrograph
+{
+public:
+    Micrograph(std::uint32_t seed, QSize size);
+
+    QImage render();
+
+private:
+    static constexpr int Samples = 180;
+    static constexpr int Supersample = 2;
+
+    struct Hole
+    {
+        QPointF centre;
+        double radius = 0.0;
+        std::vector<double> shape; // radius multiplier per sample
+    };
+
+    struct Gland
+    {
+        QPointF centre;
+        double radius = 0.0;
+        double wall = 12.0;
+        std::vector<double> outer; // outline radius per sample angle
+        std::vector<double> inner; // lumen radius per sample angle; 0 where solid
+        std::vector<Hole> holes;   // cribriform spaces
+        bool cribriform = false;
+        bool retracted = false;
+        bool debris = false;
+        QColor cytoplasm;
+    };
+
+    void placeGlands();
+    void shapeGlands();
+    double outerAt(const Gland &gland, double angle) const;
+    double innerAt(const Gland &gland, double angle) const;
+    bool insideGland(QPointF point, double margin) const;
+    QPainterPath outline(const Gland &gland, double grow) const;
+    QPainterPath lumen(const Gland &gland) const;
+    QPainterPath holePath(const Hole &hole) const;
+    QPainterPath blob(double rx, double ry, double irregularity);
+    double flowAngle(QPointF point) const;
+
+    void paintStromaBase(QImage &canvas) const;
+    void paintFibres(QPainter &painter);
+    void paintStromalCells(QPainter &painter);
+    void paintVessels(QPainter &painter);
+    void paintBuds(QPainter &painter);
+    void paintGland(QPainter &painter, const Gland &gland);
+    void paintGlandNuclei(QPainter &painter, const Gland &gland);
+    void paintNucleus(QPainter &painter, QPointF centre, double angleDegrees, double length, double width);
+    void paintLymphocyte(QPainter &painter, QPointF centre);
+    void finish(QImage &image);
+
+    Rng m_rng;
+    Noise m_noise;
+    QSize m_size;
+    std::vector<Gland> m_glands;
+    double m_nucleusShade = 0.0; // per gland: some are darker, some paler
+};
