@@ -1,6 +1,6 @@
 #include "placement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -10,13 +10,20 @@ namespace {
 
 void centreOn(QWidget* window, const QRect& area)
 {
-    // The frame is not known before the first show; its size is close to the
-    // client area's, which is what the layouts give.
-    const QSize outer = window->frameGeometry().size().expandedTo(window->size());
-    window->move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    // Client on client: a title bar of the same height on both cancels out,
+    // and the window's own frame is not known before it is first shown.
+    QRect r(QPoint(0, 0), window->size());
+    r.moveCenter(area.center());
+    window->setGeometry(r);
 }
 
 } // namespace
+
+QWidget* opener(const QWidget* window)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active == window ? nullptr : active;
+}
 
 void centreOnScreen(QWidget* window)
 {
@@ -27,8 +34,8 @@ void centreOnScreen(QWidget* window)
 
 void centreOnOwner(QWidget* window, const QWidget* owner)
 {
-    if (owner && owner->isVisible())
-        centreOn(window, owner->frameGeometry());
+    if (owner)
+        centreOn(window, owner->geometry());
     else
         centreOnScreen(window);
 }
