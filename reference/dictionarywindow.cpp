@@ -1,0 +1,217 @@
+#include "dictionarywindow.h"
+
+#include "draghandle.h"
+#include "glossary.h"
+#include "look.h"
+#include "outlinerect.h"
+#include "placement.h"
+#include "richtextbox.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QShowEvent>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void setWhiteBase(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    w->setPalette(p);
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+DictionaryWindow::DictionaryWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    // Created in the order of the layout, which is also the tab order.
+    , pic1(new DragHandle(this))
+    , Shape1(new OutlineRect(QColor(look::Periwinkle), this))
+    , Edit1(new QLineEdit(this))
+    , List1(new QListWidget(this))
+    , List2(new QListWidget(this))
+    , Shape2(new OutlineRect(QColor(look::Orchid), this))
+    , edit2(new RichTextBox(this))
+{
+    setObjectName(u"Dictionary"_s);
+    setWindowTitle(u"Словарь терминов"_s);
+    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
+    setFixedSize(twips(6660), twips(6828));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    Shape1->setObjectName(u"Shape1"_s);
+    Shape1->setGeometry(twipsRect(135, 480, 6360, 4335));
+
+    Edit1->setObjectName(u"Edit1"_s);
+    Edit1->setGeometry(twipsRect(240, 600, 6135, 285));
+    Edit1->setToolTip(u"Введите термин"_s);
+    setWhiteBase(Edit1);
+
+    List1->setObjectName(u"List1"_s);
+    List1->setGeometry(twipsRect(240, 960, 6135, 3696));
+    List1->setToolTip(u"Двойной щелчек для выбора"_s);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    setWhiteBase(List1);
+
+    List2->setObjectName(u"List2"_s);
+    List2->setGeometry(twipsRect(5280, 960, 1092, 3696));
+    List2->setVisible(false);
+
+    for (int i = 0; i < glossary::Count; ++i) {
+        List1->addItem(glossary::term(i));
+        List2->addItem(glossary::definition(i));
+    }
+    // The list was sized for the 17 terms in the desktop's 8 pt interface
+    // font; the shipped face is taller, so its rows are drawn closer, never
+    // further apart than their own height, to show every term without scrolling.
+    const int room = (List1->height() - 2 * List1->frameWidth()) / glossary::Count;
+    const int rowHeight = std::min(List1->sizeHintForRow(0), room);
+    const int rowWidth = List1->width() - 2 * List1->frameWidth();
+    for (int i = 0; i < List1->count(); ++i)
+        List1->item(i)->setSizeHint(QSize(rowWidth, rowHeight));
+
+    Shape2->setObjectName(u"Shape2"_s);
+    Shape2->setGeometry(twipsRect(135, 4920, 6360, 1695));
+
+    edit2->setObjectName(u"edit2"_s);
+    edit2->setGeometry(twipsRect(240, 5040, 6132, 1452));
+    edit2->setTabChangesFocus(true);
+    setWhiteBase(edit2);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &DictionaryWindow::termSearch);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &DictionaryWindow::showDefinition);
+    Edit1->installEventFilter(this);
+    List1->installEventFilter(this);
+
+    Edit1->setFocus();
+}
+
+DictionaryWindow::~DictionaryWindow() = default;
+
+int DictionaryWindow::selectedTerm() const
+{
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    return selected.isEmpty() ? -1 : List1->row(selected.first());
+}
+
+void DictionaryWindow::termSearch()
+{
+    edit2->setText(QString());
+    // Only the typed side is folded; the terms are compared as stored,
+    // character for character, so "ё" never finds "е".
+    const QString typed = Edit1->text().toLower();
+    for (int i = 0; i < List1->count(); ++i) {
+        // A term shorter than the text cannot begin with it.
+        if (!List1->item(i)->text().startsWith(typed, Qt::CaseSensitive))
+            continue;
+        List1->setCurrentRow(i);
+        Edit1->setCursorPosition(static_cast<int>(Edit1->text().size()));
+        return;
+    }
+    // Nothing found: the list keeps its selection and the caret its place.
+}
+
+void DictionaryWindow::showDefinition()
+{
+    const int chosen = selectedTerm();
+    // Runs the term search unless the box already holds the term; either way
+    // a term is selected afterwards, the first one for an empty box.
+    Edit1->setText(chosen >= 0 ? List1->item(chosen)->text() : QString());
+    const int row = selectedTerm();
+    if (row < 0 || row >= List2->count())
+        return;
+    List2->setCurrentRow(row);
+    edit2->setText(List1->item(row)->text() + u" - "_s + List2->item(row)->text());
+    Edit1->setCursorPosition(static_cast<int>(Edit1->text().size()));
+}
+
+bool DictionaryWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (!m_activeInProgram) {
+            m_activeInProgram = true;
+            termSearch();
+        }
+        break;
+    case QEvent::WindowDeactivate:
+        // When another program takes over, the program has no active window
+        // left and this one is still its active window on return.
+        if (QApplication::activeWindow() != nullptr)
+            m_activeInProgram = false;
+        break;
+    case QEvent::Hide:
+        m_activeInProgram = false;
+        break;
+    default:
+        break;
+    }
+    return QDialog::event(event);
+}
+
+void DictionaryWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    placement::centreOnOwner(this, placement::opener(this));
+    // Being shown makes it the program's active window: the search runs here,
+    // where every platform comes, and the activation that follows adds nothing.
+    m_activeInProgram = true;
+    termSearch();
+}
+
+bool DictionaryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Edit1 && watched != List1)
+        return QDialog::eventFilter(watched, event);
+
+    if (event->type() == QEvent::KeyPress && watched == Edit1) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            // Consumed, so the list's selection does not move on this press.
+            List1->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // A held key repeats its press, not its release.
+        if (keyEvent->isAutoRepeat())
+            return QDialog::eventFilter(watched, event);
+        const int key = keyEvent->key();
+        if (isEnter(key)) {
+            showDefinition();
+        } else if (watched == List1 && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+            Edit1->setFocus(Qt::OtherFocusReason);
+            Edit1->setCursorPosition(static_cast<int>(Edit1->text().size()));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DictionaryWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape has no role here; only the close box closes the dictionary.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

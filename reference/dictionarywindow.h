@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+
+class DragHandle;
+class OutlineRect;
+class QLineEdit;
+class QListWidget;
+class RichTextBox;
+
+// The dictionary of terms "Словарь терминов". Typing into the search box
+// selects the first term that begins with the typed text; Enter or a double
+// click shows that term and its definition in the pane below the list.
+//
+// Callers show it modally and go on when it has closed:
+//     Single<DictionaryWindow>::get()->exec();
+// A caller that looks a word up puts it into the search box first; setting
+// the text creates the window without showing it and runs the search at once,
+// exactly as typing it would, and the caret is then set as the caller wants:
+//     DictionaryWindow* d = Single<DictionaryWindow>::get();
+//     d->Edit1->setText(word);
+//     d->Edit1->setCursorPosition(word.size());
+//     d->exec();
+// Showing it runs the search once more.
+class DictionaryWindow final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DictionaryWindow)
+
+public:
+    explicit DictionaryWindow(QWidget* parent = nullptr);
+    ~DictionaryWindow() override;
+
+    // After every change of the search box's text and whenever the window
+    // becomes the program's active window.
+    void termSearch();
+    // Enter released in the search box or in the term list, double click on a term.
+    void showDefinition();
+
+    DragHandle* const pic1;
+    OutlineRect* const Shape1;
+    QLineEdit* const Edit1;   // search box
+    QListWidget* const List1; // terms
+    QListWidget* const List2; // definitions, never visible
+    OutlineRect* const Shape2;
+    RichTextBox* const edit2; // definition pane
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int selectedTerm() const;
+
+private:
+    // Whether this window is the program's active one; leaving for another
+    // program and coming back is not an activation of it.
+    bool m_activeInProgram = false;
+};
