@@ -1,0 +1,180 @@
+#include "lectureswindow.h"
+
+#include "abbreviationswindow.h"
+#include "contentstore.h"
+#include "demoplaceholder.h"
+#include "dictionarywindow.h"
+#include "draghandle.h"
+#include "graphicalbutton.h"
+#include "look.h"
+#include "outlinerect.h"
+#include "placement.h"
+#include "printwithbanner.h"
+#include "qtprinterdialog.h"
+#include "richtextbox.h"
+#include "single.h"
+#include "twips.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QShowEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+GraphicalButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
+                        const QFont& font)
+{
+    auto* b = new GraphicalButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    b->setFaceColour(QColor(look::Periwinkle));
+    b->setFont(font);
+    b->setToolTip(caption);
+    return b;
+}
+
+void fillWithHighlightText(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, look::highlightText());
+    w->setPalette(p);
+}
+
+} // namespace
+
+LecturesWindow::LecturesWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , pic1(new DragHandle(this))
+    , Shape1(new OutlineRect(look::windowText(), this))
+    , RichTextBox1(new RichTextBox(this))
+    , List1(new QListWidget(this))
+    , Command1(button(this, u"Command1"_s, u"Печать"_s, twipsRect(4080, 120, 1455, 255),
+                      look::font(look::Face::Arial, 7.8)))
+    , Command3(button(this, u"Command3"_s, u"Словарь"_s, twipsRect(7080, 120, 1455, 255),
+                      look::font(look::Face::Arial, 7.8)))
+    , Command2(button(this, u"Command2"_s, u"Сокращения"_s, twipsRect(8640, 120, 1455, 255),
+                      look::font(look::Face::ArialBlack, 8.4)))
+    , m_cmd1(std::make_unique<QtPrinterDialog>(this))
+{
+    setObjectName(u"Lekcii"_s);
+    setWindowTitle(u"Лекции"_s);
+    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
+    setFixedSize(twips(10212), twips(7692));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    Shape1->setObjectName(u"Shape1"_s);
+    Shape1->setGeometry(twipsRect(0, 0, 10215, 7695));
+
+    RichTextBox1->setObjectName(u"RichTextBox1"_s);
+    RichTextBox1->setGeometry(twipsRect(4080, 480, 6012, 6972));
+    fillWithHighlightText(RichTextBox1);
+
+    List1->setObjectName(u"List1"_s);
+    List1->setGeometry(twipsRect(120, 480, 3852, 6960));
+    fillWithHighlightText(List1);
+    // A title wider than the list goes on over two lines rather than under
+    // the edge.
+    List1->setWordWrap(true);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->addItems(titles());
+    // Taking the focus must not pick a title: the window opens with none.
+    List1->setCurrentIndex(QModelIndex());
+    // A change by mouse or keyboard shows the lecture, and so does a click on
+    // the title already chosen.
+    connect(List1, &QListWidget::itemSelectionChanged, this, &LecturesWindow::showLecture);
+    connect(List1, &QListWidget::itemClicked, this, &LecturesWindow::showLecture);
+
+    Command1->setEnabled(false);
+    connect(Command1, &QPushButton::clicked, this, &LecturesWindow::printLecture);
+    connect(Command3, &QPushButton::clicked, this, [] { Single<DictionaryWindow>::get()->exec(); });
+    connect(Command2, &QPushButton::clicked, this, [] { Single<AbbreviationsWindow>::get()->exec(); });
+
+    setTabOrder(List1, RichTextBox1);
+    setTabOrder(RichTextBox1, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    List1->setFocus();
+}
+
+LecturesWindow::~LecturesWindow() = default;
+
+QStringList LecturesWindow::titles()
+{
+    return {
+        u"Алкогольная болезнь печени"_s,
+        u"Гепатиты"_s,
+        u"Классификация амилоидоза"_s,
+        u"Классификация анемий"_s,
+        u"Классификация аутоиммунных заболеваний"_s,
+        u"Классификация острых лейкозов (FAB)"_s,
+        u"Классификация туберкулеза"_s,
+        u"Классификация туберкулеза (клиническая)"_s,
+        u"Опухолевый рост"_s,
+        u"Рак желудка"_s,
+        u"Рак легкого"_s,
+        u"Рак матки"_s,
+        u"Рак молочной железы"_s,
+        u"Заболевания кишечника (аппендицит)"_s,
+    };
+}
+
+PrinterDialog* LecturesWindow::cmd1() const
+{
+    return m_cmd1.get();
+}
+
+void LecturesWindow::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
+{
+    m_cmd1 = std::move(dialog);
+}
+
+int LecturesWindow::selectedIndex() const
+{
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    return selected.isEmpty() ? -1 : List1->row(selected.first());
+}
+
+void LecturesWindow::showLecture()
+{
+    const int i = selectedIndex();
+    // Ctrl+click can leave no title chosen: the pane keeps what it shows.
+    if (i < 0) {
+        Command1->setEnabled(false);
+        return;
+    }
+    // The lecture store has no document for the last title.
+    const std::optional<QString> lecture = ContentStore::lectures().text(i);
+    RichTextBox1->setText(lecture ? *lecture : demoPlaceholder());
+    Command1->setEnabled(lecture.has_value());
+}
+
+void LecturesWindow::printLecture()
+{
+    RichTextDocument* document = ContentStore::lectures().document(selectedIndex());
+    if (document && m_cmd1)
+        PrintWithBanner(*document, *m_cmd1);
+}
+
+void LecturesWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        placement::centreOnScreen(this);
+}
+
+void LecturesWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no cancel button: Escape does not close it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,49 @@
+#include "printwithbanner.h"
+
+#include "printerdialog.h"
+#include "richtextdocument.h"
+#include "settings.h"
+
+#include <QString>
+
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Once the dialog is up, nothing may keep the document's text from coming
+// back: a step that fails is skipped and the next one runs.
+template <class Step>
+void ignoringFailure(Step step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
+{
+    const QString kept = document.text();
+
+    const QString banner = QString::fromUtf16(settings::ProductBanner);
+    const QString separator(47, u'-');
+    const QString lfcr = u"\n\r"_s;
+    document.setText(banner + lfcr + separator + lfcr + kept + lfcr + separator + lfcr + banner);
+
+    dialog.setDialogTitle(u"Морфеон. Печать"_s);
+    dialog.setCancelError(true);
+    dialog.setFlags(PrinterDialog::ReturnDc | PrinterDialog::NoPageNums);
+    if (document.selLength() != 0 && dialog.flags() < INT_MAX)
+        dialog.setFlags(dialog.flags() + PrinterDialog::Selection);
+
+    int result = 0;
+    ignoringFailure([&] { result = dialog.showPrinter(); });
+    // Any other error still prints, on whatever device the dialog holds.
+    if (result != PrinterDialog::CancelError)
+        ignoringFailure([&] { document.selPrint(dialog.device()); });
+    ignoringFailure([&] { document.setText(kept); });
+}

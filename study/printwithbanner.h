@@ -1,0 +1,11 @@
+#pragma once
+
+class PrinterDialog;
+class RichTextDocument;
+
+// Prints document on the printer the user picks in dialog, framed by the
+// product banner: banner, separator, the document's text, separator, banner,
+// each break written LF CR. The document holds the framed text only while the
+// dialog is open and printing runs; its characters are put back afterwards
+// whatever happens, its former formatting is not. Shows no message.
+void PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog);

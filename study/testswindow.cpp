@@ -1,0 +1,172 @@
+#include "testswindow.h"
+
+#include "demoplaceholder.h"
+#include "draghandle.h"
+#include "graphicalbutton.h"
+#include "look.h"
+#include "outlinerect.h"
+#include "placement.h"
+#include "printwithbanner.h"
+#include "qtprinterdialog.h"
+#include "richtextbox.h"
+#include "richtextdocument.h"
+#include "twips.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QShowEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The examination tickets with answers; a publisher replaces the file.
+constexpr auto TicketsResource = u":/tests/00.rtf";
+constexpr int TicketsTitle = 5;
+
+void fillWithHighlightText(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, look::highlightText());
+    w->setPalette(p);
+}
+
+} // namespace
+
+TestsWindow::TestsWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , pic1(new DragHandle(this))
+    , Shape1(new OutlineRect(look::windowText(), this))
+    , RichTextBox1(new RichTextBox(this))
+    , Command1(new GraphicalButton(u"Печать"_s, this))
+    , List1(new QListWidget(this))
+    , m_cmd1(std::make_unique<QtPrinterDialog>(this))
+{
+    setObjectName(u"Tests"_s);
+    setWindowTitle(u"Тесты"_s);
+    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
+    setFixedSize(twips(10212), twips(7692));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    QFile tickets(QString::fromUtf16(TicketsResource));
+    m_rtb1.emplace_back(tickets.open(QIODevice::ReadOnly) ? tickets.readAll() : QByteArray());
+
+    Shape1->setObjectName(u"Shape1"_s);
+    Shape1->setGeometry(twipsRect(0, 0, 10215, 7695));
+
+    RichTextBox1->setObjectName(u"RichTextBox1"_s);
+    RichTextBox1->setGeometry(twipsRect(3600, 480, 6492, 6972));
+    fillWithHighlightText(RichTextBox1);
+
+    Command1->setObjectName(u"Command1"_s);
+    Command1->setGeometry(twipsRect(3600, 180, 1455, 255));
+    Command1->setFaceColour(QColor(look::Periwinkle));
+    Command1->setFont(look::font(look::Face::Arial, 7.8));
+    Command1->setToolTip(u"Печать"_s);
+    Command1->setEnabled(false);
+    connect(Command1, &QPushButton::clicked, this, &TestsWindow::printTest);
+
+    List1->setObjectName(u"List1"_s);
+    List1->setGeometry(twipsRect(120, 480, 3372, 6960));
+    fillWithHighlightText(List1);
+    // A title wider than the list goes on over two lines rather than under
+    // the edge.
+    List1->setWordWrap(true);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->addItems(titles());
+    // Taking the focus must not pick a title: the window opens with none.
+    List1->setCurrentIndex(QModelIndex());
+    connect(List1, &QListWidget::itemSelectionChanged, this, &TestsWindow::showTest);
+    connect(List1, &QListWidget::itemClicked, this, &TestsWindow::showTest);
+
+    setTabOrder(Command1, RichTextBox1);
+    setTabOrder(RichTextBox1, List1);
+    // Print starts disabled, so the pane is the first to take the focus.
+    RichTextBox1->setFocus();
+}
+
+TestsWindow::~TestsWindow() = default;
+
+QStringList TestsWindow::titles()
+{
+    return {
+        u"Итоговые тесты по общей патологии (2 коллоквиум)"_s,
+        u"Итоговые тесты по частной патологии (3 коллоквиум)"_s,
+        u"Итоговые тесты по частной патологии (4 коллоквиум)"_s,
+        u"Тесты по частной патологии (1)"_s,
+        u"Тесты по частной патологии (2)"_s,
+        u"Экзаменационные тесты (с ответами)"_s,
+    };
+}
+
+int TestsWindow::storeIndex(int titleIndex)
+{
+    // The store's only document holds what the sixth title names.
+    return titleIndex == TicketsTitle ? 0 : -1;
+}
+
+RichTextDocument* TestsWindow::rtb1(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_rtb1.size())
+        return nullptr;
+    return &m_rtb1[static_cast<size_t>(index)];
+}
+
+PrinterDialog* TestsWindow::cmd1() const
+{
+    return m_cmd1.get();
+}
+
+void TestsWindow::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
+{
+    m_cmd1 = std::move(dialog);
+}
+
+int TestsWindow::selectedIndex() const
+{
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    return selected.isEmpty() ? -1 : List1->row(selected.first());
+}
+
+void TestsWindow::showTest()
+{
+    const int i = selectedIndex();
+    // Ctrl+click can leave no title chosen: the pane keeps what it shows.
+    if (i < 0) {
+        Command1->setEnabled(false);
+        return;
+    }
+    const RichTextDocument* document = rtb1(storeIndex(i));
+    RichTextBox1->setText(document ? document->text() : demoPlaceholder());
+    Command1->setEnabled(document != nullptr);
+}
+
+void TestsWindow::printTest()
+{
+    RichTextDocument* document = rtb1(storeIndex(selectedIndex()));
+    if (document && m_cmd1)
+        PrintWithBanner(*document, *m_cmd1);
+}
+
+void TestsWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        placement::centreOnScreen(this);
+}
+
+void TestsWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no cancel button: Escape does not close it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
