@@ -45,12 +45,9 @@ MainMenu::MainMenu(QWidget* parent)
 {
     setObjectName(u"Form2"_s);
     setWindowTitle(u"    Морфеон"_s);
-    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
+    setWindowIcon(look::windowIcon());
     setFixedSize(twips(4452), twips(3996));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    look::paintWhite(this);
 
     // Taller than the window: its bottom edge is never seen.
     auto* frame = new OutlineRect(look::windowText(), this);

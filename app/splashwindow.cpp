@@ -19,12 +19,9 @@ SplashWindow::SplashWindow(QWidget* parent)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
-    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
+    setWindowIcon(look::windowIcon());
     setFixedSize(twips(5772), twips(3252));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    look::paintWhite(this);
 
     using look::Face;
     const QColor buttonText = look::buttonText();

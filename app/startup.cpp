@@ -14,7 +14,7 @@ int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> on
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Морфеон"_s);
-    QApplication::setWindowIcon(QIcon(u":/icons/app-32.png"_s));
+    QApplication::setWindowIcon(look::windowIcon());
 
     // Standard dialogs and message boxes speak Russian, whatever the locale.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -43,8 +43,7 @@ AboutWindow::AboutWindow(QWidget* parent)
 }
 
 AboutWindow::AboutWindow(const QString& webAddress, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : SectionWindow(u"about"_s, u"О программе..."_s, 6132, 4704, Centre::OnScreen, parent)
     // Created in the order of the layout: a later one paints over an earlier one.
     , Shape1(new OutlineRect(look::windowText(), this))
     // In the very corner, not shifted up as in the other windows.
@@ -65,14 +64,6 @@ AboutWindow::AboutWindow(const QString& webAddress, QWidget* parent)
     , m_siteUrl(siteUrl(webAddress))
     , m_opener(&DesktopUrlOpener::instance())
 {
-    setObjectName(u"about"_s);
-    setWindowTitle(u"О программе..."_s);
-    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
-    setFixedSize(twips(6132), twips(4704));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
 
     Shape1->setObjectName(u"Shape1"_s);
     Shape1->setGeometry(twipsRect(0, 0, 6135, 4695));
@@ -113,21 +104,4 @@ void AboutWindow::openWebAddress()
 {
     if (m_siteUrl.isValid())
         m_opener->open(m_siteUrl);
-}
-
-void AboutWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        placement::centreOnScreen(this);
-}
-
-void AboutWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Only the close box closes the window; Escape has no role here.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "sectionwindow.h"
 #include <QUrl>
 
 class DragHandle;
@@ -14,7 +14,7 @@ class UrlOpener;
 // the publisher and the web site, which a click on the address opens in the
 // student's browser. Shown modally from the main menu:
 //     Single<AboutWindow>::get()->exec();
-class AboutWindow final : public QDialog
+class AboutWindow final : public SectionWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AboutWindow)
@@ -48,10 +48,6 @@ public:
     QLabel* const Label6; // the authors' paragraph
     QLabel* const Label1; // publisher line
     LinkLabel* const Label7; // web address
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const QUrl m_siteUrl;

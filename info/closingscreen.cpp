@@ -86,10 +86,7 @@ ClosingScreen::ClosingScreen(QWidget* parent)
     setObjectName(u"EndLog"_s);
     setWindowTitle(u"EndLog"_s);
     setFixedSize(twips(7572), twips(7476));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    look::paintWhite(this);
     // Qt leaves a splash-type window out of the windows whose closing ends the
     // program. This one is the program's last window: while it is open the
     // program runs on although the main menu has closed, and its closing ends it.

@@ -66,6 +66,21 @@ QFont font(Face face, qreal pointSize, bool bold, bool underline)
     return f;
 }
 
+QIcon windowIcon()
+{
+    QIcon icon(u":/icons/app-32.png"_s);
+    icon.addFile(u":/icons/app-16.png"_s);
+    return icon;
+}
+
+void paintWhite(QWidget* window)
+{
+    window->setAutoFillBackground(true);
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    window->setPalette(p);
+}
+
 QColor highlightText()
 {
     return QApplication::palette().color(QPalette::HighlightedText);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QLabel;
@@ -25,6 +26,12 @@ inline constexpr QRgb Magenta = 0xFFC000C0;
 void installFonts();
 
 QFont font(Face face, qreal pointSize, bool bold = false, bool underline = false);
+
+// The application icon that every bordered window carries.
+QIcon windowIcon();
+
+// A white client area, as every window of the program has.
+void paintWhite(QWidget* window);
 
 // The desktop's system colours that the layouts name.
 QColor highlightText();

@@ -48,10 +48,7 @@ AbbreviationsWindow::AbbreviationsWindow(QWidget* parent)
     setObjectName(u"Sokrash"_s);
     setWindowTitle(u"Сокращения"_s);
     setFixedSize(twips(3912), twips(2892));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    look::paintWhite(this);
 
     Shape1->setObjectName(u"Shape1"_s);
     Shape1->setGeometry(twipsRect(0, 0, 3915, 2895));

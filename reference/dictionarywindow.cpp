@@ -36,8 +36,7 @@ bool isEnter(int key)
 } // namespace
 
 DictionaryWindow::DictionaryWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : SectionWindow(u"Dictionary"_s, u"Словарь терминов"_s, 6660, 6828, Centre::OnOpener, parent)
     // Created in the order of the layout, which is also the tab order.
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(QColor(look::Periwinkle), this))
@@ -47,14 +46,6 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     , Shape2(new OutlineRect(QColor(look::Orchid), this))
     , edit2(new RichTextBox(this))
 {
-    setObjectName(u"Dictionary"_s);
-    setWindowTitle(u"Словарь терминов"_s);
-    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
-    setFixedSize(twips(6660), twips(6828));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
 
     Shape1->setObjectName(u"Shape1"_s);
     Shape1->setGeometry(twipsRect(135, 480, 6360, 4335));
@@ -163,15 +154,14 @@ bool DictionaryWindow::event(QEvent* event)
     default:
         break;
     }
-    return QDialog::event(event);
+    return SectionWindow::event(event);
 }
 
 void DictionaryWindow::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    SectionWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    placement::centreOnOwner(this, placement::opener(this));
     // Being shown makes it the program's active window: the search runs here,
     // where every platform comes, and the activation that follows adds nothing.
     m_activeInProgram = true;
@@ -181,7 +171,7 @@ void DictionaryWindow::showEvent(QShowEvent* event)
 bool DictionaryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Edit1 && watched != List1)
-        return QDialog::eventFilter(watched, event);
+        return SectionWindow::eventFilter(watched, event);
 
     if (event->type() == QEvent::KeyPress && watched == Edit1) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -194,7 +184,7 @@ bool DictionaryWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         // A held key repeats its press, not its release.
         if (keyEvent->isAutoRepeat())
-            return QDialog::eventFilter(watched, event);
+            return SectionWindow::eventFilter(watched, event);
         const int key = keyEvent->key();
         if (isEnter(key)) {
             showDefinition();
@@ -203,15 +193,5 @@ bool DictionaryWindow::eventFilter(QObject* watched, QEvent* event)
             Edit1->setCursorPosition(static_cast<int>(Edit1->text().size()));
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void DictionaryWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Escape has no role here; only the close box closes the dictionary.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return SectionWindow::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "sectionwindow.h"
 
 class DragHandle;
 class OutlineRect;
@@ -22,7 +22,7 @@ class RichTextBox;
 //     d->Edit1->setCursorPosition(word.size());
 //     d->exec();
 // Showing it runs the search once more.
-class DictionaryWindow final : public QDialog
+class DictionaryWindow final : public SectionWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DictionaryWindow)
@@ -49,7 +49,6 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int selectedTerm() const;

@@ -46,8 +46,7 @@ void fillWithHighlightText(QWidget* w)
 } // namespace
 
 LecturesWindow::LecturesWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : SectionWindow(u"Lekcii"_s, u"Лекции"_s, 10212, 7692, Centre::OnScreen, parent)
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(look::windowText(), this))
     , RichTextBox1(new RichTextBox(this))
@@ -60,14 +59,6 @@ LecturesWindow::LecturesWindow(QWidget* parent)
                       look::font(look::Face::ArialBlack, 8.4)))
     , m_cmd1(std::make_unique<QtPrinterDialog>(this))
 {
-    setObjectName(u"Lekcii"_s);
-    setWindowTitle(u"Лекции"_s);
-    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
-    setFixedSize(twips(10212), twips(7692));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
 
     Shape1->setObjectName(u"Shape1"_s);
     Shape1->setGeometry(twipsRect(0, 0, 10215, 7695));
@@ -160,21 +151,4 @@ void LecturesWindow::printLecture()
     RichTextDocument* document = ContentStore::lectures().document(selectedIndex());
     if (document && m_cmd1)
         PrintWithBanner(*document, *m_cmd1);
-}
-
-void LecturesWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        placement::centreOnScreen(this);
-}
-
-void LecturesWindow::keyPressEvent(QKeyEvent* event)
-{
-    // The window has no cancel button: Escape does not close it.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "sectionwindow.h"
 #include <QStringList>
 
 #include <memory>
@@ -16,7 +16,7 @@ class RichTextBox;
 // addresses the lecture store's document of the same index; the last title has
 // none and shows the demo placeholder. Print is enabled only while the chosen
 // title has a document, so it always prints an existing one.
-class LecturesWindow final : public QDialog
+class LecturesWindow final : public SectionWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LecturesWindow)
@@ -40,10 +40,6 @@ public:
     GraphicalButton* const Command1; // Печать
     GraphicalButton* const Command3; // Словарь
     GraphicalButton* const Command2; // Сокращения
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The selected title's position, -1 when none is selected.

@@ -36,8 +36,7 @@ void fillWithHighlightText(QWidget* w)
 } // namespace
 
 TestsWindow::TestsWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : SectionWindow(u"Tests"_s, u"Тесты"_s, 10212, 7692, Centre::OnScreen, parent)
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(look::windowText(), this))
     , RichTextBox1(new RichTextBox(this))
@@ -45,14 +44,6 @@ TestsWindow::TestsWindow(QWidget* parent)
     , List1(new QListWidget(this))
     , m_cmd1(std::make_unique<QtPrinterDialog>(this))
 {
-    setObjectName(u"Tests"_s);
-    setWindowTitle(u"Тесты"_s);
-    setWindowIcon(QIcon(u":/icons/app-32.png"_s));
-    setFixedSize(twips(10212), twips(7692));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
 
     QFile tickets(QString::fromUtf16(TicketsResource));
     m_rtb1.emplace_back(tickets.open(QIODevice::ReadOnly) ? tickets.readAll() : QByteArray());
@@ -152,21 +143,4 @@ void TestsWindow::printTest()
     RichTextDocument* document = rtb1(storeIndex(selectedIndex()));
     if (document && m_cmd1)
         PrintWithBanner(*document, *m_cmd1);
-}
-
-void TestsWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        placement::centreOnScreen(this);
-}
-
-void TestsWindow::keyPressEvent(QKeyEvent* event)
-{
-    // The window has no cancel button: Escape does not close it.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "sectionwindow.h"
 #include <QStringList>
 
 #include <memory>
@@ -19,7 +19,7 @@ class RichTextDocument;
 // printing did to a document is gone at the next opening. The store's one
 // document, the examination tickets with answers, is the sixth title's
 // material; the other titles show the demo placeholder and cannot be printed.
-class TestsWindow final : public QDialog
+class TestsWindow final : public SectionWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TestsWindow)
@@ -45,10 +45,6 @@ public:
     RichTextBox* const RichTextBox1; // reading pane
     GraphicalButton* const Command1; // Печать
     QListWidget* const List1;        // titles
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int selectedIndex() const;
