@@ -1,0 +1,316 @@
+#include "picturearea.h"
+
+#include "twips.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Up to this many device pixels per picture pixel the painter scales the
+// visible part of the picture itself. Beyond it Qt's bilinear filter leaves
+// its fixed-point fast path and works with numbers as large as the zoom, so
+// the filtering is done here instead, in double precision; see drawEnlarged().
+constexpr double DirectScaleLimit = 128.0;
+
+double clampedFloor(double v, double lo, double hi)
+{
+    return std::clamp(std::floor(v), lo, hi);
+}
+
+// The picture's colour at (u, v) in its own pixels, pixel centres at whole
+// numbers, filtered bilinearly as the painter does and clamped at its edges.
+QRgb sampleBilinear(const QImage& picture, double u, double v)
+{
+    const double maxX = picture.width() - 1;
+    const double maxY = picture.height() - 1;
+    u = std::clamp(u, 0.0, maxX);
+    v = std::clamp(v, 0.0, maxY);
+    const double x0 = clampedFloor(u, 0.0, maxX);
+    const double y0 = clampedFloor(v, 0.0, maxY);
+    const double fx = u - x0;
+    const double fy = v - y0;
+    const int ix0 = static_cast<int>(x0);
+    const int iy0 = static_cast<int>(y0);
+    const int ix1 = std::min(ix0 + 1, picture.width() - 1);
+    const int iy1 = std::min(iy0 + 1, picture.height() - 1);
+    const QRgb p00 = picture.pixel(ix0, iy0);
+    const QRgb p10 = picture.pixel(ix1, iy0);
+    const QRgb p01 = picture.pixel(ix0, iy1);
+    const QRgb p11 = picture.pixel(ix1, iy1);
+    auto mix = [&](int (*channel)(QRgb)) {
+        const double top = channel(p00) * (1 - fx) + channel(p10) * fx;
+        const double bottom = channel(p01) * (1 - fx) + channel(p11) * fx;
+        return static_cast<int>(std::lround(top * (1 - fy) + bottom * fy));
+    };
+    return qRgba(mix(qRed), mix(qGreen), mix(qBlue), mix(qAlpha));
+}
+
+// Where, along one axis of the visible part, the filtered picture bends: the
+// part's two ends and every line through picture pixel centres between them,
+// in pixels from the part's start. start is the picture coordinate at the
+// part's start, scale the device pixels per picture pixel.
+std::vector<double> bends(double start, double length, double scale, int pictureSize)
+{
+    std::vector<double> at{0.0};
+    const double end = start + length / scale;
+    // At most length / scale + 1 lines: a few, since scale is large here.
+    for (double k = std::max(std::floor(start) + 1, 0.0); k < end && k <= pictureSize - 1; ++k)
+        at.push_back(std::clamp((k - start) * scale, at.back(), length));
+    at.push_back(length);
+    return at;
+}
+
+// Sample positions across [a, b] no more than DirectScaleLimit apart, so the
+// painter only ever enlarges moderately; one in the middle for a sliver.
+std::vector<double> samplesAcross(double a, double b)
+{
+    const double length = b - a;
+    if (length < 1.0)
+        return {(a + b) / 2};
+    const int n = static_cast<int>(std::ceil(length / DirectScaleLimit)) + 1;
+    std::vector<double> at(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        at[static_cast<size_t>(i)] = a + length * i / (n - 1);
+    return at;
+}
+
+// Between two lines through pixel centres, in both directions, the bilinear
+// filter is one bilinear function, which a grid of its own samples enlarged
+// bilinearly reproduces exactly. So the visible part is cut along those lines
+// and each piece drawn from a few samples taken in double precision, relative
+// to the visible part: no sum mixes the zoom's huge numbers with a pixel.
+void drawEnlarged(QPainter& p, const QImage& picture, const QRectF& element, const QRectF& visible, double scaleX,
+                  double scaleY)
+{
+    const double u0 = (visible.left() - element.left()) / scaleX - 0.5;
+    const double v0 = (visible.top() - element.top()) / scaleY - 0.5;
+    const std::vector<double> columns = bends(u0, visible.width(), scaleX, picture.width());
+    const std::vector<double> rows = bends(v0, visible.height(), scaleY, picture.height());
+    const auto pixel = [](double v) { return static_cast<int>(std::lround(v)); };
+
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (size_t j = 1; j < rows.size(); ++j) {
+        const double ya = rows[j - 1];
+        const double yb = rows[j];
+        const int top = pixel(visible.top() + ya);
+        const int bottom = pixel(visible.top() + yb);
+        if (top >= bottom)
+            continue;
+        const std::vector<double> ys = samplesAcross(ya, yb);
+        for (size_t i = 1; i < columns.size(); ++i) {
+            const double xa = columns[i - 1];
+            const double xb = columns[i];
+            const int left = pixel(visible.left() + xa);
+            const int right = pixel(visible.left() + xb);
+            if (left >= right)
+                continue;
+            const std::vector<double> xs = samplesAcross(xa, xb);
+            QImage grid(static_cast<int>(xs.size()), static_cast<int>(ys.size()), QImage::Format_ARGB32);
+            for (size_t y = 0; y < ys.size(); ++y)
+                for (size_t x = 0; x < xs.size(); ++x)
+                    grid.setPixel(static_cast<int>(x), static_cast<int>(y),
+                                  sampleBilinear(picture, u0 + xs[x] / scaleX, v0 + ys[y] / scaleY));
+            // Each sample's pixel centre onto its position; a single sample
+            // covers the whole sliver.
+            const QRect piece(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            const double cellX = xs.size() > 1 ? (xb - xa) / (xs.size() - 1) : piece.width();
+            const double cellY = ys.size() > 1 ? (yb - ya) / (ys.size() - 1) : piece.height();
+            const double targetX = xs.size() > 1 ? visible.left() + xa - cellX / 2 : piece.left();
+            const double targetY = ys.size() > 1 ? visible.top() + ya - cellY / 2 : piece.top();
+            p.setClipRect(piece);
+            p.drawImage(QRectF(targetX, targetY, cellX * xs.size(), cellY * ys.size()), grid);
+        }
+    }
+    p.restore();
+}
+
+// Draws the part of picture that falls inside visible, the picture being
+// stretched over element; all in device-independent pixels, in double.
+void drawVisiblePart(QPainter& p, const QImage& picture, const QRectF& element, const QRectF& visible)
+{
+    const double scaleX = element.width() / picture.width();
+    const double scaleY = element.height() / picture.height();
+    if (scaleX >= DirectScaleLimit && scaleY >= DirectScaleLimit) {
+        drawEnlarged(p, picture, element, visible, scaleX, scaleY);
+        return;
+    }
+
+    // The source rectangle of the visible part, widened to whole pixels and
+    // one more at each side, so the filter blends the picture's own
+    // neighbours in at the area's edges, clipped to the picture.
+    const double w = picture.width();
+    const double h = picture.height();
+    const double u0 = clampedFloor((visible.left() - element.left()) / scaleX, 0.0, w) - 1;
+    const double v0 = clampedFloor((visible.top() - element.top()) / scaleY, 0.0, h) - 1;
+    const double u1 = std::clamp(std::ceil((visible.right() - element.left()) / scaleX), 0.0, w) + 1;
+    const double v1 = std::clamp(std::ceil((visible.bottom() - element.top()) / scaleY), 0.0, h) + 1;
+    const QRect source = QRect(static_cast<int>(u0), static_cast<int>(v0), static_cast<int>(u1 - u0),
+                               static_cast<int>(v1 - v0))
+                             .intersected(picture.rect());
+    if (source.isEmpty())
+        return;
+    const QRectF target(element.left() + source.x() * scaleX, element.top() + source.y() * scaleY,
+                        source.width() * scaleX, source.height() * scaleY);
+    // At natural size the picture is copied pixel for pixel, sharp.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scaleX != 1.0 || scaleY != 1.0);
+    p.drawImage(target, picture, source);
+}
+
+} // namespace
+
+PictureArea::PictureArea(const QRectF& geometry, const QRectF& element, PressPoint& press, QWidget* parent)
+    : QWidget(parent)
+    , m_element(new ImageElement(element, this))
+    , m_press(press)
+    , m_twipsSize(geometry.size())
+{
+    setGeometry(twipsRect(geometry.left(), geometry.top(), geometry.width(), geometry.height()));
+    // Every paint covers the whole area, background included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button change the pointer too.
+    setMouseTracking(true);
+    connect(m_element, &ImageElement::changed, this, qOverload<>(&QWidget::update));
+}
+
+PictureArea::~PictureArea() = default;
+
+ImageElement* PictureArea::element() const
+{
+    return m_element;
+}
+
+double PictureArea::widthTwips() const
+{
+    return m_twipsSize.width();
+}
+
+double PictureArea::heightTwips() const
+{
+    return m_twipsSize.height();
+}
+
+QColor PictureArea::background() const
+{
+    return m_background;
+}
+
+void PictureArea::setBackground(const QColor& colour)
+{
+    if (colour == m_background)
+        return;
+    m_background = colour;
+    update();
+}
+
+void PictureArea::setPopupMenu(QMenu* menu)
+{
+    m_menu = menu;
+}
+
+void PictureArea::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRectF area(rect());
+    const ImageElement& e = *m_element;
+    const QImage picture = e.picture();
+    if (!e.isVisible() || picture.isNull()) {
+        p.fillRect(rect(), m_background);
+        return;
+    }
+
+    // The element's corner lands on whole pixels, as any control's does, so
+    // a picture at its natural size is drawn sharp; its size stays exact.
+    const QRectF element(std::round(e.left() / TwipsPerPixel), std::round(e.top() / TwipsPerPixel),
+                         e.width() / TwipsPerPixel, e.height() / TwipsPerPixel);
+    const QRectF visible = element.intersected(area);
+    if (visible != area || picture.hasAlphaChannel())
+        p.fillRect(rect(), m_background);
+    if (!visible.isEmpty())
+        drawVisiblePart(p, picture, element, visible);
+}
+
+QPointF PictureArea::toElement(const QPointF& pixels) const
+{
+    // In double, so the pointer's few pixels are not lost against a corner
+    // far outside the area; X and Y become floats once, where they are used.
+    return {pixelsToTwips(pixels.x()) - m_element->left(), pixelsToTwips(pixels.y()) - m_element->top()};
+}
+
+bool PictureArea::isOverElement(const QPointF& at) const
+{
+    return m_element->isVisible() && at.x() >= 0 && at.y() >= 0 && at.x() < m_element->width()
+        && at.y() < m_element->height();
+}
+
+void PictureArea::showElementPointer()
+{
+    m_elementPointer = Qt::SizeAllCursor;
+    showPointer(m_elementPointer);
+}
+
+void PictureArea::showPointer(Qt::CursorShape shape)
+{
+    if (shape == Qt::ArrowCursor) {
+        if (testAttribute(Qt::WA_SetCursor))
+            unsetCursor();
+    } else if (!testAttribute(Qt::WA_SetCursor) || cursor().shape() != shape) {
+        setCursor(shape);
+    }
+}
+
+void PictureArea::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF at = toElement(event->position());
+    if (!isOverElement(at)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    m_grabbed = true;
+    showElementPointer();
+    switch (event->button()) {
+    case Qt::LeftButton:
+        m_press.x = static_cast<float>(at.x());
+        m_press.y = static_cast<float>(at.y());
+        break;
+    case Qt::RightButton:
+        // The release goes to the menu, which is modal: exec() returns when it
+        // closes, after the chosen command.
+        m_grabbed = false;
+        if (m_menu)
+            m_menu->exec(event->globalPosition().toPoint());
+        break;
+    default:
+        break;
+    }
+}
+
+void PictureArea::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF at = toElement(event->position());
+    if (!m_grabbed && !isOverElement(at)) {
+        // Outside the element the area's own pointer shows.
+        showPointer(Qt::ArrowCursor);
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    showElementPointer();
+    if (event->buttons() == Qt::LeftButton)
+        m_element->dragTo(static_cast<float>(at.x()), static_cast<float>(at.y()), m_press);
+}
+
+void PictureArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton)
+        m_grabbed = false;
+    showPointer(isOverElement(toElement(event->position())) ? m_elementPointer : Qt::ArrowCursor);
+    QWidget::mouseReleaseEvent(event);
+}

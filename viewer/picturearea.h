@@ -1,0 +1,64 @@
+#pragma once
+
+#include "imageelement.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+
+// The picture box that holds an image element: it paints its background and
+// the part of the element's picture that falls inside it, and takes the mouse
+// for the element. A press on the element sets the four-headed pointer, a left
+// press records the press point, a right press shows the popup menu; a move
+// with the left button alone drags the picture.
+//
+// Painting samples only the visible part of the picture, so it costs the same
+// at any zoom and never allocates more than a few pixels.
+class PictureArea final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PictureArea)
+
+public:
+    // geometry: the area in its window, element: the element's layout inside
+    // the area, both in twips. press is where left presses are recorded; it
+    // may outlive the area.
+    PictureArea(const QRectF& geometry, const QRectF& element, PressPoint& press, QWidget* parent = nullptr);
+    ~PictureArea() override;
+
+    ImageElement* element() const;
+
+    // The area's size in twips, as laid out; nothing changes it.
+    double widthTwips() const;
+    double heightTwips() const;
+
+    QColor background() const;
+    void setBackground(const QColor& colour);
+
+    // The menu a right press on the element shows.
+    void setPopupMenu(QMenu* menu);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPointF toElement(const QPointF& pixels) const;
+    bool isOverElement(const QPointF& elementTwips) const;
+    void showElementPointer();
+    void showPointer(Qt::CursorShape shape);
+
+    ImageElement* m_element;
+    PressPoint& m_press;
+    QSizeF m_twipsSize;
+    QColor m_background = Qt::white;
+    QPointer<QMenu> m_menu;
+    // The pointer shape the element shows once the mouse has been over it.
+    Qt::CursorShape m_elementPointer = Qt::ArrowCursor;
+    // A press on the element keeps the moves coming to it until release.
+    bool m_grabbed = false;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "imageelement.h"
+#include "sectionwindow.h"
+
+class ContentStore;
+class DragHandle;
+class GraphicalButton;
+class ImageElement;
+class PictureArea;
+class QAction;
+class QGroupBox;
+class QListWidget;
+class QMenu;
+class RichTextBox;
+
+// The specimen viewer "Препараты": the micro and macro lists, the picture of
+// the chosen specimen, which the student zooms, centres and drags, and its
+// description.
+class ViewerWindow final : public SectionWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ViewerWindow)
+
+public:
+    explicit ViewerWindow(QWidget* parent = nullptr);
+    ~ViewerWindow() override;
+
+    // imPressX, imPressY: the last left press on the picture. They belong to
+    // the run, not to one visit: closing the window keeps them.
+    static PressPoint& imPress();
+
+    // The picture commands; a button and its popup item run the same one.
+    void zoomIn();
+    void zoomOut();
+    void centrePicture();
+
+    // The controls, named as in the layout.
+    GraphicalButton* Option1 = nullptr;
+    GraphicalButton* Option2 = nullptr;
+    GraphicalButton* BtnEnh3 = nullptr;
+    GraphicalButton* BtnEnh1 = nullptr;
+    GraphicalButton* BtnEnh2 = nullptr;
+    // Connected by the dictionary look-up.
+    GraphicalButton* Command1 = nullptr;
+    GraphicalButton* Command2 = nullptr;
+    QListWidget* ListMicro = nullptr;
+    QListWidget* ListMacro = nullptr;
+    PictureArea* PictMain = nullptr;
+    ImageElement* imMain = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    RichTextBox* text1 = nullptr;
+    DragHandle* pic1 = nullptr;
+
+    // The two hidden menus, shown only as popups.
+    QMenu* menu = nullptr;
+    QAction* Blije = nullptr;
+    QAction* dalshe = nullptr;
+    QAction* cherta = nullptr;
+    QAction* centre = nullptr;
+    // Connected by the dictionary look-up, together with text1's right press.
+    QMenu* slovar = nullptr;
+    QAction* posmotret = nullptr;
+
+private:
+    void showMicro();
+    void showMacro();
+    void choose(QListWidget* list, ContentStore& store);
+};
