@@ -8,8 +8,6 @@
 #include "testswindow.h"
 #include "viewerwindow.h"
 
-// Sections whose windows are not part of this build yet do nothing.
-
 namespace sections {
 
 void openSpecimens()

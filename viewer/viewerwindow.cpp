@@ -1,17 +1,21 @@
 #include "viewerwindow.h"
 
+#include "abbreviationswindow.h"
 #include "contentstore.h"
+#include "dictionarywindow.h"
 #include "draghandle.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
 #include "look.h"
 #include "picturearea.h"
 #include "richtextbox.h"
+#include "single.h"
 #include "twips.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 
@@ -206,6 +210,16 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     connect(dalshe, &QAction::triggered, this, &ViewerWindow::zoomOut);
     connect(centre, &QAction::triggered, this, &ViewerWindow::centrePicture);
 
+    connect(Command1, &QPushButton::clicked, this, [] { Single<DictionaryWindow>::get()->exec(); });
+    connect(Command2, &QPushButton::clicked, this, [] { Single<AbbreviationsWindow>::get()->exec(); });
+    // A right press leaves the pane's selection alone, so the look-up takes
+    // the text selected before it.
+    connect(text1, &RichTextBox::pressed, this, [this](Qt::MouseButton button, const QPoint& globalPos) {
+        if (button == Qt::RightButton)
+            slovar->exec(globalPos);
+    });
+    connect(posmotret, &QAction::triggered, this, &ViewerWindow::lookUp);
+
     // Selecting an option button, by the student or from code, is its click.
     connect(Option1, &QAbstractButton::toggled, this, [this](bool on) {
         if (on)
@@ -233,6 +247,22 @@ PressPoint& ViewerWindow::imPress()
 {
     static PressPoint press;
     return press;
+}
+
+void ViewerWindow::lookUp()
+{
+    m_lookupText = text1->selText();
+    // Setting the search box creates the dictionary without showing it and
+    // runs its search, as typing the text would.
+    DictionaryWindow* dictionary = Single<DictionaryWindow>::get();
+    dictionary->Edit1->setText(m_lookupText);
+    dictionary->Edit1->setCursorPosition(static_cast<int>(m_lookupText.size()));
+    dictionary->exec();
+}
+
+QString ViewerWindow::lookupText() const
+{
+    return m_lookupText;
 }
 
 void ViewerWindow::zoomIn()

@@ -41,9 +41,8 @@ public:
     GraphicalButton* BtnEnh3 = nullptr;
     GraphicalButton* BtnEnh1 = nullptr;
     GraphicalButton* BtnEnh2 = nullptr;
-    // Connected by the dictionary look-up.
-    GraphicalButton* Command1 = nullptr;
-    GraphicalButton* Command2 = nullptr;
+    GraphicalButton* Command1 = nullptr; // Словарь
+    GraphicalButton* Command2 = nullptr; // Сокращения
     QListWidget* ListMicro = nullptr;
     QListWidget* ListMacro = nullptr;
     PictureArea* PictMain = nullptr;
@@ -58,12 +57,20 @@ public:
     QAction* dalshe = nullptr;
     QAction* cherta = nullptr;
     QAction* centre = nullptr;
-    // Connected by the dictionary look-up, together with text1's right press.
+    // Shown by a right press in the description pane.
     QMenu* slovar = nullptr;
     QAction* posmotret = nullptr;
+
+    // Opens the dictionary with the description's selected text in its search
+    // box, exactly as selected, and waits until the dictionary is closed.
+    void lookUp();
+    // The text last sent to the dictionary.
+    QString lookupText() const;
 
 private:
     void showMicro();
     void showMacro();
     void choose(QListWidget* list, ContentStore& store);
+
+    QString m_lookupText;
 };

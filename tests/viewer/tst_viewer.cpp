@@ -1,4 +1,6 @@
+#include "abbreviationswindow.h"
 #include "contentstore.h"
+#include "dictionarywindow.h"
 #include "draghandle.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -546,16 +549,35 @@ void TestViewer::toggleSwapsListsOnly()
 
 void TestViewer::commandButtons()
 {
-    // "Словарь" and "Сокращения" open the reference windows once those are
-    // connected; until then a click changes nothing here.
+    // "Словарь" and "Сокращения" open the reference windows modally and hand
+    // the viewer back unchanged; the dictionary comes as stored, empty.
     choose(m_window->ListMicro, 0);
     const State before = stateOf(m_window);
-    m_window->Command1->click();
-    m_window->Command2->click();
+    const struct {
+        GraphicalButton* button;
+        QString window;
+    } buttons[] = {{m_window->Command1, u"Dictionary"_s}, {m_window->Command2, u"Sokrash"_s}};
+    for (const auto& b : buttons) {
+        QString opened;
+        QString searchText = u"unset"_s;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            opened = modal->objectName();
+            if (auto* dictionary = qobject_cast<DictionaryWindow*>(modal))
+                searchText = dictionary->Edit1->text();
+            modal->close();
+        });
+        b.button->click();
+        QCOMPARE(opened, b.window);
+        if (b.button == m_window->Command1)
+            QCOMPARE(searchText, QString());
+    }
+    QTRY_VERIFY(!Single<DictionaryWindow>::exists());
+    QTRY_VERIFY(!Single<AbbreviationsWindow>::exists());
     QCOMPARE(stateOf(m_window), before);
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-    // The look-up menu is built, for the description pane.
+    // The look-up menu of the description pane.
     QCOMPARE(m_window->slovar->title(), u"Словарь"_s);
     QCOMPARE(m_window->slovar->objectName(), u"slovar"_s);
     QCOMPARE(m_window->slovar->actions(), QList<QAction*>{m_window->posmotret});

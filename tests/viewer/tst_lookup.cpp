@@ -1,0 +1,186 @@
+#include "dictionarywindow.h"
+#include "graphicalbutton.h"
+#include "look.h"
+#include "mouse.h"
+#include "richtextbox.h"
+#include "single.h"
+#include "viewerwindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+// Looking up a word selected in a description in the dictionary.
+class TestLookup final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void lookUpSelection_data();
+    void lookUpSelection();
+    void onlyTheRightButtonOpensThePopup_data();
+    void onlyTheRightButtonOpensThePopup();
+    void escapeClosesThePopupAndSendsNothing();
+
+private:
+    struct Seen
+    {
+        QString searchText;
+        int caret = -1;
+        QString selectedTerm;
+        bool opened = false;
+    };
+    // Right press in the pane, choose the popup's item, and report what the
+    // dictionary shows before closing it.
+    Seen lookUpThroughPopup();
+    void chooseMacro0();
+
+    ViewerWindow* m_viewer = nullptr;
+};
+
+void TestLookup::initTestCase()
+{
+    look::installFonts();
+}
+
+void TestLookup::init()
+{
+    m_viewer = Single<ViewerWindow>::get();
+    m_viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
+}
+
+void TestLookup::cleanup()
+{
+    m_viewer->close();
+    QTRY_VERIFY(!Single<ViewerWindow>::exists());
+}
+
+void TestLookup::chooseMacro0()
+{
+    m_viewer->Option2->click();
+    m_viewer->ListMacro->setCurrentRow(0);
+    QVERIFY(m_viewer->text1->text().contains(u"абсцесс"_s));
+}
+
+TestLookup::Seen TestLookup::lookUpThroughPopup()
+{
+    Seen seen;
+    QTimer::singleShot(0, this, [this, &seen] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(popup == m_viewer->slovar);
+        QCOMPARE(popup->actions(), QList<QAction*>{m_viewer->posmotret});
+        QTimer::singleShot(0, this, [&seen] {
+            auto* dictionary = qobject_cast<DictionaryWindow*>(QApplication::activeModalWidget());
+            QVERIFY(dictionary);
+            seen.opened = true;
+            seen.searchText = dictionary->Edit1->text();
+            seen.caret = dictionary->Edit1->cursorPosition();
+            if (QListWidgetItem* item = dictionary->List1->currentItem(); item && item->isSelected())
+                seen.selectedTerm = item->text();
+            dictionary->close();
+        });
+        popup->setActiveAction(m_viewer->posmotret);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
+    return seen;
+}
+
+void TestLookup::lookUpSelection_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("term");
+    QTest::newRow("a term") << u"абсцесс"_s << u"абсцесс"_s;
+    QTest::newRow("nothing selected sends the empty text") << QString() << u"абсцесс"_s;
+    QTest::newRow("capitals are sent unchanged") << u"Абсцесс"_s << u"абсцесс"_s;
+    // No term begins with it: the fresh dictionary keeps having no selection.
+    QTest::newRow("a line break is sent as selected") << u".\r\n\tМакро"_s << QString();
+}
+
+void TestLookup::lookUpSelection()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, term);
+    chooseMacro0();
+    const QString description = m_viewer->text1->text();
+    const int start = selected.isEmpty() ? 0 : static_cast<int>(description.indexOf(selected));
+    QVERIFY(start >= 0);
+    m_viewer->text1->setSelection(start, static_cast<int>(selected.size()));
+    QCOMPARE(m_viewer->text1->selText(), selected);
+
+    const Seen seen = lookUpThroughPopup();
+    QVERIFY(seen.opened);
+    QCOMPARE(m_viewer->lookupText(), selected);
+    QCOMPARE(seen.searchText, selected);
+    QCOMPARE(seen.caret, static_cast<int>(selected.size()));
+    QCOMPARE(seen.selectedTerm, term);
+
+    // The viewer is as it was, and a second look-up gives the same result.
+    QTRY_VERIFY(!Single<DictionaryWindow>::exists());
+    QCOMPARE(m_viewer->text1->text(), description);
+    QCOMPARE(m_viewer->text1->selText(), selected);
+    const Seen again = lookUpThroughPopup();
+    QCOMPARE(again.searchText, seen.searchText);
+    QCOMPARE(again.selectedTerm, seen.selectedTerm);
+    QTRY_VERIFY(!Single<DictionaryWindow>::exists());
+}
+
+void TestLookup::onlyTheRightButtonOpensThePopup_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestLookup::onlyTheRightButtonOpensThePopup()
+{
+    QFETCH(Qt::MouseButton, button);
+    chooseMacro0();
+    // Should a popup open, close it so the test reports instead of hanging.
+    bool popupShown = false;
+    QTimer guard;
+    guard.setInterval(0);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popupShown = true;
+            popup->close();
+        }
+    });
+    guard.start();
+    testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), button);
+    testmouse::send(m_viewer->text1->viewport(), QEvent::MouseButtonRelease, QPointF(20, 10), button, {});
+    QTest::qWait(0);
+    guard.stop();
+    QVERIFY(!popupShown);
+    QVERIFY(!Single<DictionaryWindow>::exists());
+}
+
+void TestLookup::escapeClosesThePopupAndSendsNothing()
+{
+    chooseMacro0();
+    bool closed = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup == m_viewer->slovar);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        closed = true;
+    });
+    testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
+    QVERIFY(closed);
+    QVERIFY(!Single<DictionaryWindow>::exists());
+    QCOMPARE(m_viewer->lookupText(), QString());
+}
+
+QTEST_MAIN(TestLookup)
+#include "tst_lookup.moc"
