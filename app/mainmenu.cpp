@@ -56,12 +56,10 @@ MainMenu::MainMenu(QWidget* parent)
 
     for (int i = 0; i < ButtonCount; ++i) {
         const ButtonRow& row = Rows[i];
-        auto* b = new GraphicalButton(QString::fromUtf16(row.caption), this);
-        b->setObjectName(u"BtnEnh1"_s);
+        auto* b = new GraphicalButton(this, u"BtnEnh1"_s, QString::fromUtf16(row.caption),
+                                      twipsRect(600, row.top, 3255, 375),
+                                      look::font(look::Face::ArialBlack, row.pointSize), QColor(row.face));
         b->setProperty("index", i);
-        b->setFaceColour(QColor(row.face));
-        b->setFont(look::font(look::Face::ArialBlack, row.pointSize));
-        b->setGeometry(twipsRect(600, row.top, 3255, 375));
         connect(b, &QPushButton::clicked, this, [this, i] { buttonClicked(i); });
         m_buttons[static_cast<size_t>(i)] = b;
     }

@@ -11,6 +11,17 @@ GraphicalButton::GraphicalButton(const QString& caption, QWidget* parent)
     setAutoDefault(false);
 }
 
+GraphicalButton::GraphicalButton(QWidget* parent, const QString& objectName, const QString& caption,
+                                 const QRect& geometry, const QFont& font, const QColor& face, const QString& toolTip)
+    : GraphicalButton(caption, parent)
+{
+    setObjectName(objectName);
+    setGeometry(geometry);
+    setFont(font);
+    setToolTip(toolTip);
+    m_face = face;
+}
+
 GraphicalButton::~GraphicalButton() = default;
 
 QColor GraphicalButton::faceColour() const

@@ -13,6 +13,10 @@ class GraphicalButton final : public QPushButton
 
 public:
     explicit GraphicalButton(const QString& caption, QWidget* parent = nullptr);
+    // A button as a layout row gives it: name, caption, place, font, face
+    // colour and tooltip.
+    GraphicalButton(QWidget* parent, const QString& objectName, const QString& caption, const QRect& geometry,
+                    const QFont& font, const QColor& face, const QString& toolTip = QString());
     ~GraphicalButton() override;
 
     QColor faceColour() const;

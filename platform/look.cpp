@@ -81,6 +81,13 @@ void paintWhite(QWidget* window)
     window->setPalette(p);
 }
 
+void paintBase(QWidget* box, const QColor& colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
 QColor highlightText()
 {
     return QApplication::palette().color(QPalette::HighlightedText);

@@ -33,6 +33,9 @@ QIcon windowIcon();
 // A white client area, as every window of the program has.
 void paintWhite(QWidget* window);
 
+// The background of a list's or a text box's text area.
+void paintBase(QWidget* box, const QColor& colour);
+
 // The desktop's system colours that the layouts name.
 QColor highlightText();
 QColor windowText();

@@ -70,9 +70,7 @@ AbbreviationsWindow::AbbreviationsWindow(QWidget* parent)
     Text1->setTabChangesFocus(true);
     Text1->setAcceptRichText(false);
     Text1->setUndoRedoEnabled(false);
-    QPalette tp = Text1->palette();
-    tp.setColor(QPalette::Base, look::highlightText());
-    Text1->setPalette(tp);
+    look::paintBase(Text1, look::highlightText());
 
     // Ten lines on screen: the break that ends the last line would only add an
     // empty line that the box has no room for.

@@ -22,41 +22,18 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-GraphicalButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
-                        const QFont& font)
-{
-    auto* b = new GraphicalButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(geometry);
-    b->setFaceColour(QColor(look::Periwinkle));
-    b->setFont(font);
-    b->setToolTip(caption);
-    return b;
-}
-
-void fillWithHighlightText(QWidget* w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, look::highlightText());
-    w->setPalette(p);
-}
-
-} // namespace
-
 LecturesWindow::LecturesWindow(QWidget* parent)
     : SectionWindow(u"Lekcii"_s, u"Лекции"_s, 10212, 7692, Centre::OnScreen, parent)
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(look::windowText(), this))
     , RichTextBox1(new RichTextBox(this))
     , List1(new QListWidget(this))
-    , Command1(button(this, u"Command1"_s, u"Печать"_s, twipsRect(4080, 120, 1455, 255),
-                      look::font(look::Face::Arial, 7.8)))
-    , Command3(button(this, u"Command3"_s, u"Словарь"_s, twipsRect(7080, 120, 1455, 255),
-                      look::font(look::Face::Arial, 7.8)))
-    , Command2(button(this, u"Command2"_s, u"Сокращения"_s, twipsRect(8640, 120, 1455, 255),
-                      look::font(look::Face::ArialBlack, 8.4)))
+    , Command1(new GraphicalButton(this, u"Command1"_s, u"Печать"_s, twipsRect(4080, 120, 1455, 255),
+                          look::font(look::Face::Arial, 7.8), QColor(look::Periwinkle), u"Печать"_s))
+    , Command3(new GraphicalButton(this, u"Command3"_s, u"Словарь"_s, twipsRect(7080, 120, 1455, 255),
+                          look::font(look::Face::Arial, 7.8), QColor(look::Periwinkle), u"Словарь"_s))
+    , Command2(new GraphicalButton(this, u"Command2"_s, u"Сокращения"_s, twipsRect(8640, 120, 1455, 255),
+                          look::font(look::Face::ArialBlack, 8.4), QColor(look::Periwinkle), u"Сокращения"_s))
     , m_cmd1(std::make_unique<QtPrinterDialog>(this))
 {
 
@@ -65,11 +42,11 @@ LecturesWindow::LecturesWindow(QWidget* parent)
 
     RichTextBox1->setObjectName(u"RichTextBox1"_s);
     RichTextBox1->setGeometry(twipsRect(4080, 480, 6012, 6972));
-    fillWithHighlightText(RichTextBox1);
+    look::paintBase(RichTextBox1, look::highlightText());
 
     List1->setObjectName(u"List1"_s);
     List1->setGeometry(twipsRect(120, 480, 3852, 6960));
-    fillWithHighlightText(List1);
+    look::paintBase(List1, look::highlightText());
     // A title wider than the list goes on over two lines rather than under
     // the edge.
     List1->setWordWrap(true);

@@ -26,13 +26,6 @@ namespace {
 constexpr auto TicketsResource = u":/tests/00.rtf";
 constexpr int TicketsTitle = 5;
 
-void fillWithHighlightText(QWidget* w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, look::highlightText());
-    w->setPalette(p);
-}
-
 } // namespace
 
 TestsWindow::TestsWindow(QWidget* parent)
@@ -53,7 +46,7 @@ TestsWindow::TestsWindow(QWidget* parent)
 
     RichTextBox1->setObjectName(u"RichTextBox1"_s);
     RichTextBox1->setGeometry(twipsRect(3600, 480, 6492, 6972));
-    fillWithHighlightText(RichTextBox1);
+    look::paintBase(RichTextBox1, look::highlightText());
 
     Command1->setObjectName(u"Command1"_s);
     Command1->setGeometry(twipsRect(3600, 180, 1455, 255));
@@ -65,7 +58,7 @@ TestsWindow::TestsWindow(QWidget* parent)
 
     List1->setObjectName(u"List1"_s);
     List1->setGeometry(twipsRect(120, 480, 3372, 6960));
-    fillWithHighlightText(List1);
+    look::paintBase(List1, look::highlightText());
     // A title wider than the list goes on over two lines rather than under
     // the edge.
     List1->setWordWrap(true);

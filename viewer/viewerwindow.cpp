@@ -101,18 +101,6 @@ constexpr double AreaHeight = 5050;
 constexpr double ElementWidth = 6012;
 constexpr double ElementHeight = 5172;
 
-GraphicalButton* topRowButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
-                              const QFont& font, const QString& toolTip = QString())
-{
-    auto* b = new GraphicalButton(caption, parent);
-    b->setObjectName(name);
-    b->setFaceColour(QColor(look::Periwinkle));
-    b->setFont(font);
-    b->setGeometry(geometry);
-    b->setToolTip(toolTip);
-    return b;
-}
-
 template <size_t N>
 QListWidget* specimenList(QWidget* parent, const QString& name, const char16_t* const (&entries)[N],
                           const QRect& geometry)
@@ -124,9 +112,7 @@ QListWidget* specimenList(QWidget* parent, const QString& name, const char16_t* 
     list->setSortingEnabled(false);
     for (const char16_t* entry : entries)
         list->addItem(QString::fromUtf16(entry));
-    QPalette p = list->palette();
-    p.setColor(QPalette::Base, look::highlightText());
-    list->setPalette(p);
+    look::paintBase(list, look::highlightText());
     return list;
 }
 
@@ -139,17 +125,21 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     const QFont arialBold = look::font(look::Face::Arial, 7.8, true);
     const QFont arialBlack = look::font(look::Face::ArialBlack, 8.4, true);
 
-    Option1 = topRowButton(this, u"Option1"_s, u"Микро"_s, twipsRect(2280, 120, 852, 255), arial);
-    Option2 = topRowButton(this, u"Option2"_s, u"Макро"_s, twipsRect(3240, 120, 852, 255), arial);
+    const QColor face(look::Periwinkle);
+    Option1 = new GraphicalButton(this, u"Option1"_s, u"Микро"_s, twipsRect(2280, 120, 852, 255), arial, face);
+    Option2 = new GraphicalButton(this, u"Option2"_s, u"Макро"_s, twipsRect(3240, 120, 852, 255), arial, face);
     Option1->makeOptionButton();
     Option2->makeOptionButton();
-    BtnEnh3 = topRowButton(this, u"BtnEnh3"_s, u"+"_s, twipsRect(4200, 120, 495, 255), arialBlack, u"Ближе"_s);
-    BtnEnh1 = topRowButton(this, u"BtnEnh1"_s, u"-"_s, twipsRect(4800, 120, 495, 255), arialBlack, u"Дальше"_s);
-    BtnEnh2 = topRowButton(this, u"BtnEnh2"_s, u">|<"_s, twipsRect(5520, 120, 495, 255), arialBold,
-                           u"Центрировать"_s);
-    Command1 = topRowButton(this, u"Command1"_s, u"Словарь"_s, twipsRect(7200, 120, 1455, 255), arial, u"Словарь"_s);
-    Command2 = topRowButton(this, u"Command2"_s, u"Сокращения"_s, twipsRect(8760, 120, 1455, 255), arial,
-                            u"Сокращения"_s);
+    BtnEnh3 = new GraphicalButton(this, u"BtnEnh3"_s, u"+"_s, twipsRect(4200, 120, 495, 255), arialBlack, face,
+                                  u"Ближе"_s);
+    BtnEnh1 = new GraphicalButton(this, u"BtnEnh1"_s, u"-"_s, twipsRect(4800, 120, 495, 255), arialBlack, face,
+                                  u"Дальше"_s);
+    BtnEnh2 = new GraphicalButton(this, u"BtnEnh2"_s, u">|<"_s, twipsRect(5520, 120, 495, 255), arialBold,
+                                  face, u"Центрировать"_s);
+    Command1 = new GraphicalButton(this, u"Command1"_s, u"Словарь"_s, twipsRect(7200, 120, 1455, 255),
+                                   arial, face, u"Словарь"_s);
+    Command2 = new GraphicalButton(this, u"Command2"_s, u"Сокращения"_s, twipsRect(8760, 120, 1455, 255), arial,
+                                   face, u"Сокращения"_s);
 
     ListMicro = specimenList(this, u"ListMicro"_s, MicroEntries, twipsRect(120, 480, 3972, 5040));
     ListMacro = specimenList(this, u"ListMacro"_s, MacroEntries, twipsRect(120, 480, 3975, 5040));
