@@ -1,6 +1,7 @@
 #include "richtextbox.h"
 
 #include "linebreaks.h"
+#include "twips.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -14,6 +15,8 @@ RichTextBox::RichTextBox(QWidget* parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
+    // The documents' default tab stops, every 720 twips.
+    setTabStopDistance(twips(720));
     m_offsets = {0};
 }
 

@@ -144,6 +144,7 @@ void TestPlatform::boxGivesSelectionInSourceCharacters()
     box.setText(text);
     QCOMPARE(box.text(), text);
     QCOMPARE(box.toPlainText(), u"Абсцесс печени.\n\tМакро: абсцесс\n"_s);
+    QCOMPARE(box.tabStopDistance(), 48.0);
 
     box.setSelection(8, 15);
     QCOMPARE(box.selText(), u"печени.\r\n\tМакро"_s);
