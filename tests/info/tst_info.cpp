@@ -5,6 +5,7 @@
 #include "look.h"
 #include "mouse.h"
 #include "outlinerect.h"
+#include "recordingopener.h"
 #include "ruleline.h"
 #include "settings.h"
 #include "single.h"
@@ -23,20 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Records every address instead of starting a browser, and answers as told.
-class RecordingOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl& url) override
-    {
-        urls.append(url);
-        return answer;
-    }
-
-    QList<QUrl> urls;
-    bool answer = true;
-};
 
 // Stands in for the desktop's browser: QDesktopServices hands it what it
 // would have given the system.

@@ -4,6 +4,7 @@
 #include "linklabel.h"
 #include "look.h"
 #include "mainmenu.h"
+#include "recordingopener.h"
 #include "settings.h"
 #include "single.h"
 #include "urlopener.h"
@@ -21,18 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class RecordingOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl& url) override
-    {
-        urls.append(url);
-        return true;
-    }
-
-    QList<QUrl> urls;
-};
 
 ClosingScreen* findClosingScreen()
 {
