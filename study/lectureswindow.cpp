@@ -13,11 +13,11 @@
 #include "qtprinterdialog.h"
 #include "richtextbox.h"
 #include "single.h"
+#include "titlelist.h"
 #include "twips.h"
 
 #include <QIcon>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QShowEvent>
 
 using namespace Qt::StringLiterals;
@@ -27,16 +27,16 @@ LecturesWindow::LecturesWindow(QWidget* parent)
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(look::windowText(), this))
     , RichTextBox1(new RichTextBox(this))
-    , List1(new QListWidget(this))
+    , List1(new TitleList(twipsRect(120, 480, 3852, 6960), titles(), this))
     , Command1(new GraphicalButton(this, u"Command1"_s, u"Печать"_s, twipsRect(4080, 120, 1455, 255),
-                          look::font(look::Face::Arial, 7.8), QColor(look::Periwinkle), u"Печать"_s))
+                                   look::font(look::Face::Arial, 7.8), QColor(look::Periwinkle), u"Печать"_s))
     , Command3(new GraphicalButton(this, u"Command3"_s, u"Словарь"_s, twipsRect(7080, 120, 1455, 255),
-                          look::font(look::Face::Arial, 7.8), QColor(look::Periwinkle), u"Словарь"_s))
+                                   look::font(look::Face::Arial, 7.8), QColor(look::Periwinkle), u"Словарь"_s))
     , Command2(new GraphicalButton(this, u"Command2"_s, u"Сокращения"_s, twipsRect(8640, 120, 1455, 255),
-                          look::font(look::Face::ArialBlack, 8.4), QColor(look::Periwinkle), u"Сокращения"_s))
+                                   look::font(look::Face::ArialBlack, 8.4), QColor(look::Periwinkle),
+                                   u"Сокращения"_s))
     , m_cmd1(std::make_unique<QtPrinterDialog>(this))
 {
-
     Shape1->setObjectName(u"Shape1"_s);
     Shape1->setGeometry(twipsRect(0, 0, 10215, 7695));
 
@@ -44,20 +44,7 @@ LecturesWindow::LecturesWindow(QWidget* parent)
     RichTextBox1->setGeometry(twipsRect(4080, 480, 6012, 6972));
     look::paintBase(RichTextBox1, look::highlightText());
 
-    List1->setObjectName(u"List1"_s);
-    List1->setGeometry(twipsRect(120, 480, 3852, 6960));
-    look::paintBase(List1, look::highlightText());
-    // A title wider than the list goes on over two lines rather than under
-    // the edge.
-    List1->setWordWrap(true);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    List1->addItems(titles());
-    // Taking the focus must not pick a title: the window opens with none.
-    List1->setCurrentIndex(QModelIndex());
-    // A change by mouse or keyboard shows the lecture, and so does a click on
-    // the title already chosen.
-    connect(List1, &QListWidget::itemSelectionChanged, this, &LecturesWindow::showLecture);
-    connect(List1, &QListWidget::itemClicked, this, &LecturesWindow::showLecture);
+    connect(List1, &TitleList::chosen, this, &LecturesWindow::showLecture);
 
     Command1->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, &LecturesWindow::printLecture);
@@ -103,15 +90,9 @@ void LecturesWindow::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
     m_cmd1 = std::move(dialog);
 }
 
-int LecturesWindow::selectedIndex() const
-{
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    return selected.isEmpty() ? -1 : List1->row(selected.first());
-}
-
 void LecturesWindow::showLecture()
 {
-    const int i = selectedIndex();
+    const int i = List1->selectedIndex();
     // Ctrl+click can leave no title chosen: the pane keeps what it shows.
     if (i < 0) {
         Command1->setEnabled(false);
@@ -125,7 +106,7 @@ void LecturesWindow::showLecture()
 
 void LecturesWindow::printLecture()
 {
-    RichTextDocument* document = ContentStore::lectures().document(selectedIndex());
+    RichTextDocument* document = ContentStore::lectures().document(List1->selectedIndex());
     if (document && m_cmd1)
         PrintWithBanner(*document, *m_cmd1);
 }

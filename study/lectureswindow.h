@@ -9,8 +9,8 @@ class DragHandle;
 class GraphicalButton;
 class OutlineRect;
 class PrinterDialog;
-class QListWidget;
 class RichTextBox;
+class TitleList;
 
 // "Лекции": the fourteen lecture titles and a reading pane beside them. A title
 // addresses the lecture store's document of the same index; the last title has
@@ -36,14 +36,12 @@ public:
     DragHandle* const pic1;
     OutlineRect* const Shape1;
     RichTextBox* const RichTextBox1; // reading pane
-    QListWidget* const List1;        // titles
+    TitleList* const List1;          // titles
     GraphicalButton* const Command1; // Печать
     GraphicalButton* const Command3; // Словарь
     GraphicalButton* const Command2; // Сокращения
 
 private:
-    // The selected title's position, -1 when none is selected.
-    int selectedIndex() const;
     void showLecture();
     void printLecture();
 

@@ -10,12 +10,12 @@
 #include "qtprinterdialog.h"
 #include "richtextbox.h"
 #include "richtextdocument.h"
+#include "titlelist.h"
 #include "twips.h"
 
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QShowEvent>
 
 using namespace Qt::StringLiterals;
@@ -33,11 +33,11 @@ TestsWindow::TestsWindow(QWidget* parent)
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(look::windowText(), this))
     , RichTextBox1(new RichTextBox(this))
-    , Command1(new GraphicalButton(u"Печать"_s, this))
-    , List1(new QListWidget(this))
+    , Command1(new GraphicalButton(this, u"Command1"_s, u"Печать"_s, twipsRect(3600, 180, 1455, 255),
+                                   look::font(look::Face::Arial, 7.8), QColor(look::Periwinkle), u"Печать"_s))
+    , List1(new TitleList(twipsRect(120, 480, 3372, 6960), titles(), this))
     , m_cmd1(std::make_unique<QtPrinterDialog>(this))
 {
-
     QFile tickets(QString::fromUtf16(TicketsResource));
     m_rtb1.emplace_back(tickets.open(QIODevice::ReadOnly) ? tickets.readAll() : QByteArray());
 
@@ -48,26 +48,10 @@ TestsWindow::TestsWindow(QWidget* parent)
     RichTextBox1->setGeometry(twipsRect(3600, 480, 6492, 6972));
     look::paintBase(RichTextBox1, look::highlightText());
 
-    Command1->setObjectName(u"Command1"_s);
-    Command1->setGeometry(twipsRect(3600, 180, 1455, 255));
-    Command1->setFaceColour(QColor(look::Periwinkle));
-    Command1->setFont(look::font(look::Face::Arial, 7.8));
-    Command1->setToolTip(u"Печать"_s);
     Command1->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, &TestsWindow::printTest);
 
-    List1->setObjectName(u"List1"_s);
-    List1->setGeometry(twipsRect(120, 480, 3372, 6960));
-    look::paintBase(List1, look::highlightText());
-    // A title wider than the list goes on over two lines rather than under
-    // the edge.
-    List1->setWordWrap(true);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    List1->addItems(titles());
-    // Taking the focus must not pick a title: the window opens with none.
-    List1->setCurrentIndex(QModelIndex());
-    connect(List1, &QListWidget::itemSelectionChanged, this, &TestsWindow::showTest);
-    connect(List1, &QListWidget::itemClicked, this, &TestsWindow::showTest);
+    connect(List1, &TitleList::chosen, this, &TestsWindow::showTest);
 
     setTabOrder(Command1, RichTextBox1);
     setTabOrder(RichTextBox1, List1);
@@ -112,15 +96,9 @@ void TestsWindow::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
     m_cmd1 = std::move(dialog);
 }
 
-int TestsWindow::selectedIndex() const
-{
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    return selected.isEmpty() ? -1 : List1->row(selected.first());
-}
-
 void TestsWindow::showTest()
 {
-    const int i = selectedIndex();
+    const int i = List1->selectedIndex();
     // Ctrl+click can leave no title chosen: the pane keeps what it shows.
     if (i < 0) {
         Command1->setEnabled(false);
@@ -133,7 +111,7 @@ void TestsWindow::showTest()
 
 void TestsWindow::printTest()
 {
-    RichTextDocument* document = rtb1(storeIndex(selectedIndex()));
+    RichTextDocument* document = rtb1(storeIndex(List1->selectedIndex()));
     if (document && m_cmd1)
         PrintWithBanner(*document, *m_cmd1);
 }

@@ -10,8 +10,8 @@ class DragHandle;
 class GraphicalButton;
 class OutlineRect;
 class PrinterDialog;
-class QListWidget;
 class RichTextBox;
+class TitleList;
 class RichTextDocument;
 
 // "Тесты": six titles of test sets and a reading pane. The window keeps its
@@ -44,10 +44,9 @@ public:
     OutlineRect* const Shape1;
     RichTextBox* const RichTextBox1; // reading pane
     GraphicalButton* const Command1; // Печать
-    QListWidget* const List1;        // titles
+    TitleList* const List1;          // titles
 
 private:
-    int selectedIndex() const;
     void showTest();
     void printTest();
 

@@ -12,6 +12,7 @@
 #include "single.h"
 #include "testprinterdialog.h"
 #include "testswindow.h"
+#include "titlelist.h"
 #include "twips.h"
 
 #include <QApplication>
