@@ -1,5 +1,6 @@
 #include "picturearea.h"
 
+#include "smoothing.h"
 #include "twips.h"
 
 #include <QMenu>
@@ -158,8 +159,8 @@ void drawVisiblePart(QPainter& p, const QImage& picture, const QRectF& element, 
         return;
     const QRectF target(element.left() + source.x() * scaleX, element.top() + source.y() * scaleY,
                         source.width() * scaleX, source.height() * scaleY);
-    // At natural size the picture is copied pixel for pixel, sharp.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, scaleX != 1.0 || scaleY != 1.0);
+    p.setRenderHint(QPainter::SmoothPixmapTransform,
+                    smoothing::pictureTransformation(scaleX, scaleY, p.deviceTransform()) == Qt::SmoothTransformation);
     p.drawImage(target, picture, source);
 }
 

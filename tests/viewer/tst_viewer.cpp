@@ -59,6 +59,8 @@ private Q_SLOTS:
     void selectionSteps_data();
     void selectionSteps();
     void naturalSizeShowsMiddleOfPictureSharp();
+    void naturalSizeIsFilteredOnScaledScreens_data();
+    void naturalSizeIsFilteredOnScaledScreens();
     void choosingByMouseAndArrowKeys();
     void focusAloneChoosesNothing();
     void toggleSwapsListsOnly();
@@ -116,6 +118,22 @@ char* toString(const State& s)
 QPointF pixelOf(double leftTwips, double topTwips)
 {
     return {leftTwips / TwipsPerPixel, topTwips / TwipsPerPixel};
+}
+
+// The share of neighbouring pixels, across and down, that are equal: low in
+// a photograph, and at least a third where nearest-neighbour scaling by 1.5
+// or 2 repeats each source pixel in blocks.
+double repeatedNeighbours(const QImage& image)
+{
+    qint64 equal = 0;
+    qint64 pairs = 0;
+    for (int y = 0; y + 1 < image.height(); ++y) {
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            equal += (image.pixel(x, y) == image.pixel(x + 1, y)) + (image.pixel(x, y) == image.pixel(x, y + 1));
+            pairs += 2;
+        }
+    }
+    return static_cast<double>(equal) / static_cast<double>(pairs);
 }
 
 bool allPixels(const QImage& image, QRgb colour)
@@ -484,6 +502,30 @@ void TestViewer::naturalSizeShowsMiddleOfPictureSharp()
     // The corner at -119.5, -71.67 pixels lands on -120, -72.
     for (const QPoint at : {QPoint(0, 0), QPoint(400, 336), QPoint(200, 168), QPoint(13, 300)})
         QCOMPARE(QColor(shown.pixel(at)), QColor(picture.pixel(at + QPoint(120, 72))));
+}
+
+void TestViewer::naturalSizeIsFilteredOnScaledScreens_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+void TestViewer::naturalSizeIsFilteredOnScaledScreens()
+{
+    QFETCH(qreal, ratio);
+    choose(m_window->ListMicro, 0);
+    PictureArea* area = m_window->PictMain;
+    QImage shown((QSizeF(area->size()) * ratio).toSize(), QImage::Format_RGB32);
+    shown.setDevicePixelRatio(ratio);
+    area->render(&shown);
+
+    const QImage source = ContentStore::micro().picture(0).copy(120, 72, area->width(), area->height());
+    const double sourceRepeats = repeatedNeighbours(source);
+    const double shownRepeats = repeatedNeighbours(shown);
+    QVERIFY2(shownRepeats < sourceRepeats + 0.1,
+             qPrintable(u"%1 of neighbouring device pixels are equal, %2 in the picture"_s.arg(shownRepeats)
+                            .arg(sourceRepeats)));
 }
 
 void TestViewer::choosingByMouseAndArrowKeys()
