@@ -1,6 +1,7 @@
 // Draws every picture and icon that the program ships, from one fixed seed, so
 // that a rebuild writes the same files. Usage: morpheon-artwork <data folder>
 
+#include "applicationicon.h"
 #include "closingpictures.h"
 #include "iconset.h"
 #include "liverslice.h"
@@ -9,9 +10,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -39,6 +42,17 @@ bool savePng(const QImage &image, const QString &path)
     QImageWriter writer(path, "png");
     if (!writer.write(image)) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool saveBytes(const QByteArray &bytes, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
         return false;
     }
     std::printf("%s\n", qPrintable(path));
@@ -83,8 +97,21 @@ int main(int argc, char *argv[])
     ok &= saveJpeg(closing.organOnTray(), pictures + QStringLiteral("/closing-macro-1.jpg"), 90);
     ok &= saveJpeg(closing.specimenJar(), pictures + QStringLiteral("/closing-macro-2.jpg"), 90);
 
-    ok &= savePng(IconSet::application32(), icons + QStringLiteral("/app-32.png"));
-    ok &= savePng(IconSet::application16(), icons + QStringLiteral("/app-16.png"));
+    // The application icon: pixel drawings at 16 and 32, the flat drawing
+    // rendered afresh at every other size, a scalable file and a Windows icon.
+    const ApplicationIcon applicationIcon;
+    QList<QImage> icoImages = {IconSet::application16(), IconSet::application32()};
+    ok &= savePng(icoImages[0], icons + QStringLiteral("/app-16.png"));
+    ok &= savePng(icoImages[1], icons + QStringLiteral("/app-32.png"));
+    for (int size : {24, 48, 64, 128, 256}) {
+        const QImage image = applicationIcon.render(size);
+        ok &= savePng(image, icons + QStringLiteral("/app-%1.png").arg(size));
+        if (size != 128)
+            icoImages.append(image);
+    }
+    std::sort(icoImages.begin(), icoImages.end(), [](const QImage &a, const QImage &b) { return a.width() < b.width(); });
+    ok &= saveBytes(applicationIcon.svg(), icons + QStringLiteral("/app.svg"));
+    ok &= saveBytes(icoFile(icoImages), icons + QStringLiteral("/app.ico"));
     ok &= savePng(IconSet::compactDisc32(), icons + QStringLiteral("/cd-32.png"));
     ok &= savePng(IconSet::paperClip32(), icons + QStringLiteral("/clip-32.png"));
     return ok ? 0 : 1;

@@ -17,20 +17,30 @@ int indexOf(char colour)
     return static_cast<int>(found - Names);
 }
 
-} // namespace
-
-PixelCanvas::PixelCanvas(int width, int height)
-    : m_image(width, height, QImage::Format_Indexed8)
+const QList<QRgb> &palette()
 {
-    const QList<QRgb> table = {
+    static const QList<QRgb> table = {
         qRgba(0, 0, 0, 0),
         qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),     qRgb(128, 128, 0),
         qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128),   qRgb(192, 192, 192),
         qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),     qRgb(255, 255, 0),
         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255),   qRgb(255, 255, 255),
     };
-    m_image.setColorTable(table);
+    return table;
+}
+
+} // namespace
+
+PixelCanvas::PixelCanvas(int width, int height)
+    : m_image(width, height, QImage::Format_Indexed8)
+{
+    m_image.setColorTable(palette());
     m_image.fill(0);
+}
+
+QRgb PixelCanvas::rgb(char colour)
+{
+    return palette().at(indexOf(colour));
 }
 
 void PixelCanvas::set(int x, int y, char colour)

@@ -15,6 +15,9 @@ class PixelCanvas
 public:
     PixelCanvas(int width, int height);
 
+    // The palette entry a colour character names, for drawings that share it.
+    static QRgb rgb(char colour);
+
     void set(int x, int y, char colour);
     char at(int x, int y) const;
     void fillRect(int x0, int y0, int x1, int y1, char colour);   // inclusive corners
