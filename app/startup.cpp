@@ -1,28 +1,60 @@
 #include "startup.h"
 
+#include "classicpalette.h"
 #include "look.h"
+#include "settings.h"
 #include "splashwindow.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The reverse of the application id's leading labels: org.example.Morpheon
+// is published under example.org.
+QString organisationDomain(const QString& appId)
+{
+    QStringList labels = appId.split(u'.');
+    labels.removeLast();
+    std::reverse(labels.begin(), labels.end());
+    return labels.join(u'.');
+}
+
+} // namespace
+
+void prepareApplication()
+{
+    const QString appId = QString::fromUtf16(settings::AppId);
+    QApplication::setApplicationName(u"Морфеон"_s);
+    QApplication::setApplicationDisplayName(u"Морфеон"_s);
+    QApplication::setOrganizationDomain(organisationDomain(appId));
+    QApplication::setOrganizationName(organisationDomain(appId));
+    // Task switchers find the installed desktop entry, and with it the icon,
+    // by this name; on Wayland it is the window's app id.
+    QGuiApplication::setDesktopFileName(appId);
+
+    // Standard dialogs and message boxes speak Russian, whatever the locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto* qtbase = new QTranslator(QCoreApplication::instance());
+    if (qtbase->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtbase);
+
+    look::installPalette();
+    look::installFonts();
+    QApplication::setWindowIcon(look::windowIcon());
+}
 
 int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Морфеон"_s);
-    QApplication::setWindowIcon(look::windowIcon());
-
-    // Standard dialogs and message boxes speak Russian, whatever the locale.
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator qtbase;
-    if (qtbase.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtbase);
-
-    look::installFonts();
+    prepareApplication();
 
     auto* splash = new SplashWindow;
     splash->setAttribute(Qt::WA_DeleteOnClose);

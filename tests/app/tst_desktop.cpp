@@ -1,0 +1,279 @@
+#include "abbreviationswindow.h"
+#include "aboutwindow.h"
+#include "closingscreen.h"
+#include "dictionarywindow.h"
+#include "graphicalbutton.h"
+#include "lectureswindow.h"
+#include "mainmenu.h"
+#include "settings.h"
+#include "single.h"
+#include "splashwindow.h"
+#include "startup.h"
+#include "testswindow.h"
+#include "titlelist.h"
+#include "viewerwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+// The program on a student's desktop: its windows under a dark desktop
+// theme, the names it gives the desktop, and its Russian standard dialogs.
+// The program's own start-up runs once, over a deliberately dark palette.
+class TestDesktop final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void identifiesItselfToTheDesktop();
+    void standardDialogsSpeakRussian_data();
+    void standardDialogsSpeakRussian();
+    void textsStayReadableUnderADarkTheme_data();
+    void textsStayReadableUnderADarkTheme();
+};
+
+namespace {
+
+using Check = std::function<QStringList(QWidget* window)>;
+
+// A dark theme as common desktops set it: near-white text, highlight text
+// and bases on a dark window.
+QPalette darkDesktopPalette()
+{
+    QPalette p(QColor(0x2b, 0x2b, 0x2b));
+    p.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    p.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    p.setColor(QPalette::HighlightedText, QColor(0xfc, 0xfc, 0xfc));
+    p.setColor(QPalette::ToolTipBase, QColor(0x31, 0x36, 0x3b));
+    p.setColor(QPalette::ToolTipText, QColor(0xf0, 0xf0, 0xf0));
+    return p;
+}
+
+// Shows the window a row names, in the state a student sees it, runs check
+// on it and closes it again; returns what check found wrong.
+QStringList inspect(const QString& name, const Check& check)
+{
+    if (name == u"notice") {
+        // Modal: the check runs inside its event loop.
+        MainMenu menu;
+        QStringList problems{u"the notice did not open"_s};
+        QTimer::singleShot(0, &menu, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            problems = QTest::qWaitForWindowExposed(box) ? check(box) : QStringList{u"not exposed"_s};
+            box->close();
+        });
+        menu.button(MainMenu::Questions)->click();
+        return problems;
+    }
+
+    QPointer<QWidget> window;
+    if (name == u"Form1")
+        window = new SplashWindow;
+    else if (name == u"Form2")
+        window = new MainMenu;
+    else if (name == u"Form3")
+        window = Single<ViewerWindow>::get();
+    else if (name == u"Dictionary")
+        window = Single<DictionaryWindow>::get();
+    else if (name == u"Sokrash")
+        window = Single<AbbreviationsWindow>::get();
+    else if (name == u"Lekcii")
+        window = Single<LecturesWindow>::get();
+    else if (name == u"Tests")
+        window = Single<TestsWindow>::get();
+    else if (name == u"about")
+        window = Single<AboutWindow>::get();
+    else if (name == u"EndLog")
+        window = new ClosingScreen;
+    if (!window)
+        return {u"no such window"_s};
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return {u"not exposed"_s};
+
+    if (auto* viewer = qobject_cast<ViewerWindow*>(window)) {
+        viewer->ListMicro->setCurrentRow(0);
+    } else if (auto* dictionary = qobject_cast<DictionaryWindow*>(window)) {
+        dictionary->Edit1->setText(u"ги"_s);
+        QTest::keyClick(dictionary->Edit1, Qt::Key_Return);
+    } else if (auto* lectures = qobject_cast<LecturesWindow*>(window)) {
+        lectures->List1->setCurrentRow(9);
+    } else if (auto* tests = qobject_cast<TestsWindow*>(window)) {
+        tests->List1->setCurrentRow(0);
+    }
+    const QStringList problems = check(window);
+    // The splash, the menu and the closing screen end the program when
+    // closed, and the closing screen refuses before its time.
+    delete window;
+    return problems;
+}
+
+void addWindowRows()
+{
+    QTest::addColumn<QString>("window");
+    for (const QString& name : {u"Form1"_s, u"Form2"_s, u"notice"_s, u"Form3"_s, u"Dictionary"_s, u"Sokrash"_s,
+                                u"Lekcii"_s, u"Tests"_s, u"about"_s, u"EndLog"_s})
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+double luminance(QRgb rgb)
+{
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+// The highest contrast ratio between the commonest colour of the image, its
+// background, and any other pixel: 1 where text is the background's colour.
+double textContrast(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const double lb = luminance(background);
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double l = luminance(it.key());
+        best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+    }
+    return best;
+}
+
+// Every text the window shows, cut from what is on screen, against its
+// background: labels, button captions, list entries one by one, the search
+// box, the reading panes and a frame's caption.
+QStringList unreadableTexts(QWidget* window)
+{
+    // Large text by the usual accessibility measure needs 3; light text on
+    // light ground comes out well under 1.5.
+    constexpr double MinimumContrast = 2.5;
+    const QImage shot = window->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    QStringList problems;
+    const auto require = [&](const QWidget* w, const QRect& area, const QString& what) {
+        const QRectF inWindow(QPointF(w->mapTo(window, area.topLeft())), QSizeF(area.size()));
+        const QRect pixels = QRectF(inWindow.topLeft() * ratio, inWindow.size() * ratio).toRect() & shot.rect();
+        if (pixels.isEmpty())
+            return;
+        const double contrast = textContrast(shot.copy(pixels));
+        if (contrast < MinimumContrast)
+            problems << u"%1: contrast %2"_s.arg(what).arg(contrast, 0, 'f', 2);
+    };
+
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QString name = w->objectName();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (!label->text().isEmpty())
+                require(w, w->rect(), name + u" label"_s);
+        } else if (qobject_cast<QAbstractButton*>(w)) {
+            // Inside the bevel and the focus rectangle.
+            require(w, w->rect().adjusted(5, 4, -5, -4), name + u" caption"_s);
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect entry = list->visualItemRect(list->item(i)) & list->viewport()->rect();
+                require(list->viewport(), entry, u"%1 entry %2"_s.arg(name).arg(i));
+            }
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (!edit->text().isEmpty())
+                require(w, w->rect().adjusted(3, 3, -3, -3), name + u" text"_s);
+        } else if (auto* pane = qobject_cast<QPlainTextEdit*>(w)) {
+            if (!pane->toPlainText().isEmpty())
+                require(pane->viewport(), pane->viewport()->rect(), name + u" text"_s);
+        } else if (auto* pane = qobject_cast<QTextEdit*>(w)) {
+            if (!pane->toPlainText().isEmpty())
+                require(pane->viewport(), pane->viewport()->rect(), name + u" text"_s);
+        } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = frame->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            require(w, frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame),
+                    name + u" caption"_s);
+        }
+    }
+    return problems;
+}
+
+} // namespace
+
+void TestDesktop::initTestCase()
+{
+    QApplication::setPalette(darkDesktopPalette());
+    prepareApplication();
+}
+
+void TestDesktop::identifiesItselfToTheDesktop()
+{
+    // The installed desktop entry is named after the application id.
+    QCOMPARE(QGuiApplication::desktopFileName(), QString::fromUtf16(settings::AppId));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), u"Морфеон"_s);
+    QVERIFY(!QCoreApplication::organizationDomain().isEmpty());
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+}
+
+void TestDesktop::standardDialogsSpeakRussian_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("russian");
+    QTest::newRow("print dialog title") << u"QPrintDialog"_s << u"Print"_s << u"Печать"_s;
+    QTest::newRow("cancel button") << u"QPlatformTheme"_s << u"Cancel"_s << u"Отмена"_s;
+}
+
+void TestDesktop::standardDialogsSpeakRussian()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, russian);
+    QCOMPARE(QCoreApplication::translate(qPrintable(context), qPrintable(source)), russian);
+}
+
+void TestDesktop::textsStayReadableUnderADarkTheme_data()
+{
+    addWindowRows();
+}
+
+void TestDesktop::textsStayReadableUnderADarkTheme()
+{
+    QFETCH(QString, window);
+    const QStringList problems = inspect(window, unreadableTexts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
