@@ -33,6 +33,28 @@
  * exactly, so a drag by whole pixels of a picture at ordinary sizes moves it
  * by exactly that many twips. The same for top with Y.
  *
+ * Zoom toward a point: the pointer (or the area's middle) is at P, in twips
+ * inside the area, over the picture point that lies (P - left) / w of the
+ * way across. The sizes change exactly as for a zoom, w' = fl(w * k), and
+ * for that point to stay at P the new left edge is
+ *     left' = fl(P - (P - left) * (w' / w)),
+ * all in double from the stored floats and rounded once. The ratio is that
+ * of the stored sizes, not k itself, so the point stays put to within the
+ * last rounding whatever fl() did to w'. With P at the left edge this is the
+ * buttons' zoom, left unchanged. From 9600 twips at left -1792.5 with P at
+ * the picture's middle (3007.5): w' = 10560, w'/w = fl(1.1), 4800 * fl(1.1)
+ * = 5280.0000000000005, left' = fl(-2272.5000000000005) = -2272.5. The same
+ * for top with h, h'.
+ *
+ * Fit in an area of A_w x A_h: the natural W x H scaled by one factor until
+ * it touches two opposite edges. It is the width that touches when
+ * A_w / W <= A_h / H, compared as A_w * H <= A_h * W (exact in double for
+ * these sizes); then w' = A_w and h' = fl(H * A_w / W), otherwise h' = A_h
+ * and w' = fl(W * A_h / H), so the limiting side is the area's exactly and
+ * the picture is never a rounding larger than it. Then it is centred as by
+ * the centre command. A 640 x 480 photograph (9600 x 7200 twips) in the
+ * viewer's area gives 6015 x 4511.25 at 0, 269.375.
+ *
  * Bounds: without them 2,000 steps in would overflow to infinity and 2,000
  * out would sink into denormals, where fl(x * 1.1) == x and no step back
  * is possible. See the class comment for the range kept.
@@ -200,9 +222,14 @@ bool ImageElement::zoom(double factor)
 void ImageElement::centre(double areaWidth, double areaHeight)
 {
     setVisible(false);
+    placeCentred(areaWidth, areaHeight);
+    setVisible(true);
+}
+
+void ImageElement::placeCentred(double areaWidth, double areaHeight)
+{
     setTop(centredOffset(areaHeight, m_height));
     setLeft(centredOffset(areaWidth, m_width));
-    setVisible(true);
 }
 
 bool ImageElement::dragTo(float x, float y, const PressPoint& press)
@@ -219,5 +246,90 @@ bool ImageElement::dragTo(float x, float y, const PressPoint& press)
     setLeft(left);
     setTop(top);
     setVisible(true);
+    return true;
+}
+
+bool ImageElement::zoomAt(double factor, double atX, double atY)
+{
+    const float height = scaledExtent(m_height, factor);
+    const float width = scaledExtent(m_width, factor);
+    if (!isSize(height) || !isSize(width))
+        return false;
+    const auto keep = [](double at, float edge, float extent, float scaled) {
+        return toFloat(at - (at - static_cast<double>(edge)) * (static_cast<double>(scaled) / extent));
+    };
+    const float left = keep(atX, m_left, m_width, width);
+    const float top = keep(atY, m_top, m_height, height);
+    if (!isPosition(left) || !isPosition(top))
+        return false;
+    setStretch(true);
+    setVisible(false);
+    setSize(m_width, height);
+    setSize(width, m_height);
+    setLeft(left);
+    setTop(top);
+    setVisible(true);
+    return true;
+}
+
+bool ImageElement::moveBy(float dx, float dy)
+{
+    const float left = m_left + dx;
+    const float top = m_top + dy;
+    if (!isPosition(left) || !isPosition(top))
+        return false;
+    setVisible(false);
+    setLeft(left);
+    setTop(top);
+    setVisible(true);
+    return true;
+}
+
+ImageElement::Geometry ImageElement::fitted(double areaWidth, double areaHeight) const
+{
+    const QSizeF natural = naturalSize();
+    const double w = natural.width();
+    const double h = natural.height();
+    Geometry g{};
+    if (areaWidth * h <= areaHeight * w) {
+        g.width = toFloat(areaWidth);
+        g.height = toFloat(h * areaWidth / w);
+    } else {
+        g.width = toFloat(w * areaHeight / h);
+        g.height = toFloat(areaHeight);
+    }
+    g.top = centredOffset(areaHeight, g.height);
+    g.left = centredOffset(areaWidth, g.width);
+    return g;
+}
+
+bool ImageElement::fit(double areaWidth, double areaHeight)
+{
+    if (m_picture.isNull())
+        return false;
+    const Geometry g = fitted(areaWidth, areaHeight);
+    setStretch(true);
+    setVisible(false);
+    setSize(g.width, g.height);
+    setTop(g.top);
+    setLeft(g.left);
+    setVisible(true);
+    return true;
+}
+
+bool ImageElement::isFitted(double areaWidth, double areaHeight) const
+{
+    if (m_picture.isNull() || !m_stretch)
+        return false;
+    const Geometry g = fitted(areaWidth, areaHeight);
+    return m_left == g.left && m_top == g.top && m_width == g.width && m_height == g.height;
+}
+
+bool ImageElement::showNaturalSize(double areaWidth, double areaHeight)
+{
+    if (m_picture.isNull())
+        return false;
+    setStretch(false);
+    placeCentred(areaWidth, areaHeight);
     return true;
 }

@@ -74,6 +74,23 @@ public:
     // nothing changed, when the step is refused.
     bool dragTo(float x, float y, const PressPoint& press);
 
+    // The commands beyond the buttons, each refused as a whole like a zoom.
+    // Zoom by factor keeping the point at (atX, atY), in twips inside the
+    // area, where it is: the same sizes as zoom(), then left and top moved.
+    bool zoomAt(double factor, double atX, double atY);
+    // Moves the element by (dx, dy) twips.
+    bool moveBy(float dx, float dy);
+    // The whole picture inside the area, centred, its aspect kept: stretch on.
+    // False, and nothing changed, without a picture.
+    bool fit(double areaWidth, double areaHeight);
+    bool isFitted(double areaWidth, double areaHeight) const;
+    // The natural size centred, as choosing the specimen leaves it: stretch
+    // off. False, and nothing changed, without a picture.
+    bool showNaturalSize(double areaWidth, double areaHeight);
+    // Top, then left, centred in the area at the present size; the element
+    // stays visible.
+    void placeCentred(double areaWidth, double areaHeight);
+
     // The arithmetic of the commands, for the selection steps and the tests.
     static float scaledExtent(float extent, double factor);
     static float centredOffset(double areaExtent, float extent);
@@ -83,6 +100,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Geometry
+    {
+        float left, top, width, height;
+    };
+    Geometry fitted(double areaWidth, double areaHeight) const;
     void adoptNaturalSize();
     void setSize(float width, float height);
 

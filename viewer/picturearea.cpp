@@ -3,9 +3,11 @@
 #include "smoothing.h"
 #include "twips.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,9 @@ namespace {
 // its fixed-point fast path and works with numbers as large as the zoom, so
 // the filtering is done here instead, in double precision; see drawEnlarged().
 constexpr double DirectScaleLimit = 128.0;
+
+// One notch of a mouse wheel; finer wheels and touchpads send parts of it.
+constexpr int WheelNotch = 120;
 
 double clampedFloor(double v, double lo, double hi)
 {
@@ -314,4 +319,113 @@ void PictureArea::mouseReleaseEvent(QMouseEvent* event)
         m_grabbed = false;
     showPointer(isOverElement(toElement(event->position())) ? m_elementPointer : Qt::ArrowCursor);
     QWidget::mouseReleaseEvent(event);
+}
+
+// The inputs beyond the layout's buttons and popup menu. They run the same
+// element commands with the same bounds; none of them touches the press point
+// except as a press.
+
+void PictureArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The first press of the double click has run as a press already, so a
+    // drag that starts there is never held up. This second one fits the
+    // picture, or brings it back to its natural size once it fits, and then
+    // counts as a press at the new place, so a drag may follow it.
+    if (event->button() == Qt::LeftButton && isOverElement(toElement(event->position()))) {
+        if (m_element->isFitted(widthTwips(), heightTwips()))
+            m_element->showNaturalSize(widthTwips(), heightTwips());
+        else
+            m_element->fit(widthTwips(), heightTwips());
+    }
+    mousePressEvent(event);
+}
+
+void PictureArea::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    // While a button holds the picture, a zoom would shift it under the drag.
+    if (delta == 0 || m_grabbed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // A turn back drops what was gathered the other way.
+    if ((delta > 0) != (m_wheelRemainder > 0))
+        m_wheelRemainder = 0;
+    m_wheelRemainder += delta;
+    const int notches = m_wheelRemainder / WheelNotch;
+    m_wheelRemainder -= notches * WheelNotch;
+    const double factor = notches > 0 ? ImageElement::ZoomInFactor : ImageElement::ZoomOutFactor;
+    const QPointF at(pixelsToTwips(event->position().x()), pixelsToTwips(event->position().y()));
+    for (int i = 0; i < std::abs(notches); ++i)
+        if (!m_element->zoomAt(factor, at.x(), at.y()))
+            break;
+}
+
+void PictureArea::keyPressEvent(QKeyEvent* event)
+{
+    if (runKey(*event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool PictureArea::runKey(const QKeyEvent& event)
+{
+    const double w = widthTwips();
+    const double h = heightTwips();
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    // Shift gives "+" on many keyboards, Ctrl the zoom keys of other programs.
+    const bool zoomMods = (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier;
+    const bool plain = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+    // One tenth of the area; with Shift one pixel. The arrows look further
+    // that way, so the picture moves the other.
+    const float stepX = static_cast<float>(mods == Qt::ShiftModifier ? TwipsPerPixel : w / 10);
+    const float stepY = static_cast<float>(mods == Qt::ShiftModifier ? TwipsPerPixel : h / 10);
+    const auto move = [&](float dx, float dy) {
+        if (plain)
+            m_element->moveBy(dx, dy);
+        return plain;
+    };
+
+    switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (!zoomMods)
+            return false;
+        m_element->zoomAt(ImageElement::ZoomInFactor, w / 2, h / 2);
+        return true;
+    case Qt::Key_Minus:
+        if (!zoomMods)
+            return false;
+        m_element->zoomAt(ImageElement::ZoomOutFactor, w / 2, h / 2);
+        return true;
+    case Qt::Key_Left:
+        return move(stepX, 0);
+    case Qt::Key_Right:
+        return move(-stepX, 0);
+    case Qt::Key_Up:
+        return move(0, stepY);
+    case Qt::Key_Down:
+        return move(0, -stepY);
+    case Qt::Key_Home:
+        if (mods != Qt::NoModifier)
+            return false;
+        m_element->centre(w, h);
+        return true;
+    case Qt::Key_1:
+        if (mods != Qt::NoModifier)
+            return false;
+        m_element->showNaturalSize(w, h);
+        return true;
+    case Qt::Key_F:
+    // The same key in the Russian layout: Cyrillic А.
+    case 0x0410:
+        if (!plain)
+            return false;
+        m_element->fit(w, h);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -45,12 +45,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointF toElement(const QPointF& pixels) const;
     bool isOverElement(const QPointF& elementTwips) const;
     void showElementPointer();
     void showPointer(Qt::CursorShape shape);
+    bool runKey(const QKeyEvent& event);
 
     ImageElement* m_element;
     PressPoint& m_press;
@@ -61,4 +65,6 @@ private:
     Qt::CursorShape m_elementPointer = Qt::ArrowCursor;
     // A press on the element keeps the moves coming to it until release.
     bool m_grabbed = false;
+    // Wheel rotation short of a whole notch, kept for the next event.
+    int m_wheelRemainder = 0;
 };

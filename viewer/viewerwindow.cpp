@@ -147,7 +147,8 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     PictMain = new PictureArea(QRectF(AreaLeft, AreaTop, AreaWidth, AreaHeight),
                                QRectF(0, 0, ElementWidth, ElementHeight), imPress(), this);
     PictMain->setObjectName(u"PictMain"_s);
-    PictMain->setFocusPolicy(Qt::TabFocus);
+    // A click on the picture gives it the keys too.
+    PictMain->setFocusPolicy(Qt::StrongFocus);
     imMain = PictMain->element();
     imMain->setObjectName(u"imMain"_s);
 
@@ -297,6 +298,5 @@ void ViewerWindow::choose(QListWidget* list, ContentStore& store)
     // Back to the picture's natural size, undoing any zoom.
     imMain->setStretch(false);
     text1->setText(store.text(i).value_or(QString()));
-    imMain->setTop(ImageElement::centredOffset(PictMain->heightTwips(), imMain->height()));
-    imMain->setLeft(ImageElement::centredOffset(PictMain->widthTwips(), imMain->width()));
+    imMain->placeCentred(PictMain->widthTwips(), PictMain->heightTwips());
 }

@@ -35,6 +35,13 @@ private Q_SLOTS:
     void dragWithoutPressUsesOrigin();
     void zoomIsBoundedAndReversible();
     void refusedDragChangesNothing();
+    void zoomAtKeepsThePointStill_data();
+    void zoomAtKeepsThePointStill();
+    void zoomAtIsBoundedLikeZoom();
+    void fitShowsTheWholePicture_data();
+    void fitShowsTheWholePicture();
+    void naturalSizeIsWhatChoosingLeaves();
+    void commandsWithoutPicture();
     void naturalSizeIsPaintedPixelForPixel();
     void enlargedPictureIsFilteredSmoothly_data();
     void enlargedPictureIsFilteredSmoothly();
@@ -256,6 +263,149 @@ void TestImageElement::refusedDragChangesNothing()
     QCOMPARE(snapshot(e), before);
     QVERIFY(e.dragTo(-2e29F, 0, PressPoint{}));
     COMPARE_EXACT(e.left(), 7e29F);
+}
+
+void TestImageElement::zoomAtKeepsThePointStill_data()
+{
+    // From the 640 x 480 photograph at its natural size, centred: 9600 x 7200
+    // twips at -1792.5, -1075. Expected values from an independent
+    // double-then-float computation of fl(P - (P - left) * (w' / w)).
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("notches"); // positive in, negative out
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    QTest::addColumn<float>("width");
+    QTest::addColumn<float>("height");
+    QTest::newRow("in, area's middle") << QPointF(3007.5, 2525) << 1 << -2272.5F << -1435.0F << 10560.0F << 7920.0F;
+    QTest::newRow("in, picture's corner: the buttons' zoom")
+        << QPointF(-1792.5, -1075) << 1 << -1792.5F << -1075.0F << 10560.0F << 7920.0F;
+    QTest::newRow("in, area's corner") << QPointF(0, 0) << 1 << -1971.75F << -1182.5F << 10560.0F << 7920.0F;
+    QTest::newRow("out, area's far corner")
+        << QPointF(6015, 5050) << -1 << -1011.75F << -462.5F << 8640.0F << 6480.0F;
+    QTest::newRow("twice in") << QPointF(1500, 600) << 2 << -2483.925048828125F << -1426.75F << 11616.0F << 8712.0F;
+    QTest::newRow("three times out")
+        << QPointF(4500, 4500) << -3 << -87.232421875F << 435.82516479492188F << 6998.39990234375F
+        << 5248.7998046875F;
+    QTest::newRow("three times in, pixel 37, 201")
+        << QPointF(555, 3015) << 3 << -2569.5224609375F << -2428.7900390625F << 12777.599609375F
+        << 9583.2001953125F;
+}
+
+void TestImageElement::zoomAtKeepsThePointStill()
+{
+    QFETCH(QPointF, at);
+    QFETCH(int, notches);
+    QFETCH(float, left);
+    QFETCH(float, top);
+    QFETCH(float, width);
+    QFETCH(float, height);
+    ImageElement e(Layout);
+    showAtNaturalSize(e, QImage(640, 480, QImage::Format_RGB32));
+    // Where the point lies across the picture, before and after.
+    const double u = (at.x() - e.left()) / e.width();
+    const double v = (at.y() - e.top()) / e.height();
+    for (int i = 0; i < std::abs(notches); ++i)
+        QVERIFY(e.zoomAt(notches > 0 ? ImageElement::ZoomInFactor : ImageElement::ZoomOutFactor, at.x(), at.y()));
+    QCOMPARE(snapshot(e), (Snapshot{left, top, width, height, true, true}));
+    // The sizes are exactly the buttons' sizes after as many steps.
+    ImageElement buttons(Layout);
+    showAtNaturalSize(buttons, QImage(640, 480, QImage::Format_RGB32));
+    for (int i = 0; i < std::abs(notches); ++i)
+        buttons.zoom(notches > 0 ? ImageElement::ZoomInFactor : ImageElement::ZoomOutFactor);
+    COMPARE_EXACT(e.width(), buttons.width());
+    COMPARE_EXACT(e.height(), buttons.height());
+    QVERIFY(std::abs(e.left() + u * e.width() - at.x()) < 1e-3);
+    QVERIFY(std::abs(e.top() + v * e.height() - at.y()) < 1e-3);
+}
+
+void TestImageElement::zoomAtIsBoundedLikeZoom()
+{
+    ImageElement e(Layout);
+    showAtNaturalSize(e, QImage(640, 480, QImage::Format_RGB32));
+    int accepted = 0;
+    for (int i = 0; i < 2000; ++i)
+        accepted += e.zoomAt(ImageElement::ZoomInFactor, 3007.5, 2525);
+    QCOMPARE(accepted, 628);
+    const Snapshot atTop = snapshot(e);
+    QVERIFY(!e.zoomAt(ImageElement::ZoomInFactor, 3007.5, 2525));
+    QCOMPARE(snapshot(e), atTop);
+
+    // Sizes within bounds but a position beyond them: refused as a whole.
+    ImageElement far(Layout);
+    far.setLeft(-9.5e29F);
+    const Snapshot before = snapshot(far);
+    QVERIFY(!far.zoomAt(ImageElement::ZoomInFactor, 6015, 0));
+    QCOMPARE(snapshot(far), before);
+    QVERIFY(!far.moveBy(-1e29F, 0));
+    QCOMPARE(snapshot(far), before);
+    QVERIFY(far.moveBy(601.5F, -15));
+    COMPARE_EXACT(far.top(), -15.0F);
+}
+
+void TestImageElement::fitShowsTheWholePicture_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    QTest::addColumn<float>("width");
+    QTest::addColumn<float>("height");
+    // The two photographs: wider than the area, and nearly square.
+    QTest::newRow("640 x 480, width touches") << QSize(640, 480) << 0.0F << 269.375F << 6015.0F << 4511.25F;
+    QTest::newRow("640 x 613, height touches")
+        << QSize(640, 613) << 371.28466796875F << 0.0F << 5272.4306640625F << 5050.0F;
+    QTest::newRow("smaller than the area, enlarged") << QSize(40, 100) << 1997.5F << 0.0F << 2020.0F << 5050.0F;
+}
+
+void TestImageElement::fitShowsTheWholePicture()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(float, left);
+    QFETCH(float, top);
+    QFETCH(float, width);
+    QFETCH(float, height);
+    ImageElement e(Layout);
+    showAtNaturalSize(e, QImage(pixels, QImage::Format_RGB32));
+    e.zoom(ImageElement::ZoomInFactor);
+    e.setLeft(-123456);
+    QVERIFY(!e.isFitted(6015, 5050));
+    QVERIFY(e.fit(6015, 5050));
+    QCOMPARE(snapshot(e), (Snapshot{left, top, width, height, true, true}));
+    QVERIFY(e.isFitted(6015, 5050));
+    // Inside the area, centred, the picture's own proportions.
+    QVERIFY(e.left() >= 0 && e.top() >= 0 && e.left() + e.width() <= 6015 && e.top() + e.height() <= 5050);
+    COMPARE_EXACT(e.left() * 2 + e.width(), 6015.0F);
+    QVERIFY(std::abs(e.width() / e.height() - double(pixels.width()) / pixels.height()) < 1e-6);
+    // Any change leaves the fit.
+    e.moveBy(15, 0);
+    QVERIFY(!e.isFitted(6015, 5050));
+}
+
+void TestImageElement::naturalSizeIsWhatChoosingLeaves()
+{
+    const QImage photo(640, 613, QImage::Format_RGB32);
+    ImageElement chosen(Layout);
+    showAtNaturalSize(chosen, photo);
+    ImageElement e(Layout);
+    showAtNaturalSize(e, photo);
+    e.zoom(ImageElement::ZoomInFactor);
+    e.dragTo(100, 100, PressPoint{});
+    QVERIFY(e.showNaturalSize(6015, 5050));
+    QCOMPARE(snapshot(e), snapshot(chosen));
+    QCOMPARE(snapshot(e), (Snapshot{-1792.5F, -2072.5F, 9600.0F, 9195.0F, false, true}));
+}
+
+void TestImageElement::commandsWithoutPicture()
+{
+    // The empty element keeps covering the area, so a right press anywhere
+    // there still reaches it; zooms act on it as the buttons do.
+    ImageElement e(Layout);
+    const Snapshot empty = snapshot(e);
+    QVERIFY(!e.fit(6015, 5050));
+    QVERIFY(!e.isFitted(6015, 5050));
+    QVERIFY(!e.showNaturalSize(6015, 5050));
+    QCOMPARE(snapshot(e), empty);
+    QVERIFY(e.zoomAt(ImageElement::ZoomOutFactor, 0, 0));
+    COMPARE_EXACT(e.width(), ImageElement::scaledExtent(6012, ImageElement::ZoomOutFactor));
 }
 
 void TestImageElement::naturalSizeIsPaintedPixelForPixel()
