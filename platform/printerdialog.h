@@ -35,6 +35,11 @@ public:
     void setFlags(int flags) { m_flags = flags; }
     int flags() const { return m_flags; }
 
+    // The name of what is printed: the printout's title, and the file name
+    // the dialog proposes for printing to a file.
+    void setDocumentName(const QString& name) { m_documentName = name; }
+    QString documentName() const { return m_documentName; }
+
     // Shows the dialog modally and waits for the user. Returns 0 when a printer
     // was chosen, or an error number: CancelError when the user cancelled and
     // cancelError() is set.
@@ -45,6 +50,7 @@ public:
 
 private:
     QString m_title;
+    QString m_documentName;
     bool m_cancelError = false;
     int m_flags = 0;
 };

@@ -1,6 +1,9 @@
 #include "qtprinterdialog.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,18 @@ private:
     bool m_pageRange;
 };
 
+// Qt proposes a file named after the document only on some platforms and
+// keeps the last file once one was printed to; the student sees the chosen
+// document's name every time, in the folder Qt proposes or used last.
+void proposeFile(QPrintDialog& dialog, const QString& documentName)
+{
+    auto* field = dialog.findChild<QLineEdit*>(u"filename"_s);
+    if (!field)
+        return;
+    const QString folder = QFileInfo(field->text()).path();
+    field->setText(QDir(folder).filePath(QtPrinterDialog::proposedFileName(documentName)));
+}
+
 } // namespace
 
 QtPrinterDialog::QtPrinterDialog(QWidget* owner)
@@ -45,8 +60,11 @@ QtPrinterDialog::~QtPrinterDialog() = default;
 
 int QtPrinterDialog::showPrinter()
 {
+    // The title of a PDF printout, and the name a print queue shows.
+    m_printer.setDocName(documentName());
     PrintDialog dialog(&m_printer, m_owner, (flags() & NoPageNums) == 0);
     dialog.setWindowTitle(dialogTitle());
+    proposeFile(dialog, documentName());
     const bool selection = (flags() & Selection) != 0;
     dialog.setOption(QAbstractPrintDialog::PrintSelection, selection);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -66,4 +84,17 @@ QPagedPaintDevice* QtPrinterDialog::device()
 QPrinter* QtPrinterDialog::printer()
 {
     return &m_printer;
+}
+
+QString QtPrinterDialog::proposedFileName(const QString& documentName)
+{
+    // No folder separators, none of the characters some file systems refuse,
+    // no control characters, and no leading dot that would hide the file.
+    QString name;
+    for (const QChar c : documentName)
+        name += (c.category() == QChar::Other_Control || u"/\\:*?\"<>|"_s.contains(c)) ? u'_' : c;
+    name = name.trimmed();
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    return (name.isEmpty() ? u"print"_s : name) + u".pdf"_s;
 }

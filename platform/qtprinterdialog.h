@@ -20,6 +20,10 @@ public:
 
     QPrinter* printer();
 
+    // The file a printout to a file is proposed to go to: the document's
+    // name, made safe as a file name in any folder, with ".pdf".
+    static QString proposedFileName(const QString& documentName);
+
 private:
     QWidget* m_owner;
     QPrinter m_printer;

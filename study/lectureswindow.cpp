@@ -106,7 +106,11 @@ void LecturesWindow::showLecture()
 
 void LecturesWindow::printLecture()
 {
-    RichTextDocument* document = ContentStore::lectures().document(List1->selectedIndex());
-    if (document && m_cmd1)
-        PrintWithBanner(*document, *m_cmd1);
+    const int i = List1->selectedIndex();
+    RichTextDocument* document = ContentStore::lectures().document(i);
+    if (!document || !m_cmd1)
+        return;
+    // A printout to a file is named after the lecture.
+    m_cmd1->setDocumentName(titles().value(i));
+    PrintWithBanner(*document, *m_cmd1);
 }

@@ -111,7 +111,11 @@ void TestsWindow::showTest()
 
 void TestsWindow::printTest()
 {
-    RichTextDocument* document = rtb1(storeIndex(List1->selectedIndex()));
-    if (document && m_cmd1)
-        PrintWithBanner(*document, *m_cmd1);
+    const int i = List1->selectedIndex();
+    RichTextDocument* document = rtb1(storeIndex(i));
+    if (!document || !m_cmd1)
+        return;
+    // Named after the title chosen, not the store's element.
+    m_cmd1->setDocumentName(titles().value(i));
+    PrintWithBanner(*document, *m_cmd1);
 }

@@ -50,6 +50,8 @@ public:
     int showPrinter() override
     {
         showings.append({dialogTitle(), cancelError(), flags()});
+        if (m_printer)
+            m_printer->setDocName(documentName());
         if (whileOpen)
             whileOpen();
         switch (m_answer) {
