@@ -26,6 +26,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
@@ -102,6 +105,28 @@ void clickTitle(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
 }
 
+// The lines of what pane shows that it cannot hold on one line: the documents
+// are hard-wrapped for their panes, so such a line breaks again and leaves a
+// stray short line behind.
+QStringList linesTooWide(const RichTextBox* pane)
+{
+    const QTextDocument* document = pane->document();
+    const qreal width = pane->viewport()->width() - 2 * document->documentMargin();
+    QStringList tooWide;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), document->defaultFont());
+        layout.setTextOption(document->defaultTextOption());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(width);
+        const bool whole = line.textLength() >= block.text().size();
+        layout.endLayout();
+        if (!whole)
+            tooWide.append(block.text());
+    }
+    return tooWide;
+}
+
 // Arranges for the next modal window to be checked by inspect and closed.
 // Polls briefly, so a window that never opens fails the test instead of
 // leaving it waiting.
@@ -160,6 +185,8 @@ private Q_SLOTS:
     void testTitles_data();
     void testTitles();
     void testsStoreIsReloadedAtEveryOpening();
+
+    void documentLinesFitTheirPanes();
 
 private:
     QTemporaryDir m_dir;
@@ -847,6 +874,25 @@ void TestStudy::testsStoreIsReloadedAtEveryOpening()
     QVERIFY(!window->Command1->isEnabled());
     window->close();
     QTRY_VERIFY(!Single<TestsWindow>::exists());
+}
+
+void TestStudy::documentLinesFitTheirPanes()
+{
+    LecturesWindow lectures;
+    lectures.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lectures));
+    clickTitle(lectures.List1, 9);
+    QVERIFY(lectures.RichTextBox1->text().size() > 5000);
+    QStringList tooWide = linesTooWide(lectures.RichTextBox1);
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'\n')));
+
+    TestsWindow tests;
+    tests.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tests));
+    clickTitle(tests.List1, 5);
+    QVERIFY(tests.RichTextBox1->text().size() > 10000);
+    tooWide = linesTooWide(tests.RichTextBox1);
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'\n')));
 }
 
 QTEST_MAIN(TestStudy)
