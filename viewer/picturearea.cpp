@@ -130,11 +130,20 @@ void drawEnlarged(QPainter& p, const QImage& picture, const QRectF& element, con
             const double cellY = ys.size() > 1 ? (yb - ya) / (ys.size() - 1) : piece.height();
             const double targetX = xs.size() > 1 ? visible.left() + xa - cellX / 2 : piece.left();
             const double targetY = ys.size() > 1 ? visible.top() + ya - cellY / 2 : piece.top();
-            p.setClipRect(piece);
+            // Within whatever clip the caller set, so a piece never spills
+            // over the caller's tile.
+            p.save();
+            p.setClipRect(piece, Qt::IntersectClip);
             p.drawImage(QRectF(targetX, targetY, cellX * xs.size(), cellY * ys.size()), grid);
+            p.restore();
         }
     }
     p.restore();
+}
+
+bool isEnlargedBeyondFilter(double scaleX, double scaleY)
+{
+    return scaleX >= DirectScaleLimit && scaleY >= DirectScaleLimit;
 }
 
 // Draws the part of picture that falls inside visible, the picture being
@@ -143,7 +152,7 @@ void drawVisiblePart(QPainter& p, const QImage& picture, const QRectF& element, 
 {
     const double scaleX = element.width() / picture.width();
     const double scaleY = element.height() / picture.height();
-    if (scaleX >= DirectScaleLimit && scaleY >= DirectScaleLimit) {
+    if (isEnlargedBeyondFilter(scaleX, scaleY)) {
         drawEnlarged(p, picture, element, visible, scaleX, scaleY);
         return;
     }
@@ -167,6 +176,84 @@ void drawVisiblePart(QPainter& p, const QImage& picture, const QRectF& element, 
     p.setRenderHint(QPainter::SmoothPixmapTransform,
                     smoothing::pictureTransformation(scaleX, scaleY, p.deviceTransform()) == Qt::SmoothTransformation);
     p.drawImage(target, picture, source);
+}
+
+// The kept pixels are sampled piece by piece on a grid fixed to the element's
+// corner. Qt's filter steps along a row in fixed point from where a drawing
+// starts, and the enlarged drawing above cuts its pieces from the part it is
+// given, so a pixel comes out the same only if its piece starts at the same
+// place. Sampled along this grid, a pixel has one value whatever region is
+// sampled around it: a copy from a region sampled for an earlier view shows
+// exactly what sampling the current view afresh would.
+struct Grid
+{
+    int stepX;
+    int stepY;
+};
+
+// Qt's filter finds each row's position afresh, so narrow columns suffice for
+// it; the enlarged drawing needs whole cells, wide enough to hold few pieces.
+Grid gridFor(const QImage& picture, const QRectF& element)
+{
+    if (isEnlargedBeyondFilter(element.width() / picture.width(), element.height() / picture.height()))
+        return {128, 128};
+    return {64, 1};
+}
+
+// The device pixel where a grid line falls, the lines being step apart from
+// the element's corner. fmod is exact, also for a corner far outside the area.
+double gridLine(double corner, int step)
+{
+    const double offset = std::fmod(std::floor(corner), step);
+    return offset < 0 ? offset + step : offset;
+}
+
+// wanted widened to whole grid cells; corner is the element's, all in device
+// pixels of the area.
+QRect onGrid(const QRect& wanted, const QPointF& corner, Grid grid)
+{
+    const auto widen = [](int from, int to, double line, int step) {
+        const double first = line + std::floor((from - line) / step) * step;
+        const double last = line + std::ceil((to + 1 - line) / step) * step;
+        return std::pair{static_cast<int>(first), static_cast<int>(last)};
+    };
+    const auto [left, right] = widen(wanted.left(), wanted.right(), gridLine(corner.x(), grid.stepX), grid.stepX);
+    const auto [top, bottom] = widen(wanted.top(), wanted.bottom(), gridLine(corner.y(), grid.stepY), grid.stepY);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// The area's background with the picture over it, in region's device pixels;
+// element is in the area's device-independent pixels, ratio the device's.
+QImage sampleRegion(const QImage& picture, const QRectF& element, qreal ratio, const QRect& region, Grid grid,
+                    const QColor& background)
+{
+    QImage pixels(region.size(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(background);
+    QPainter p(&pixels);
+    const QTransform toPixels(ratio, 0, 0, ratio, -region.x(), -region.y());
+    // One drawing per column where rows need no cells.
+    const int rowStep = grid.stepY == 1 ? region.height() : grid.stepY;
+    for (int y = region.top(); y <= region.bottom(); y += rowStep) {
+        for (int x = region.left(); x <= region.right(); x += grid.stepX) {
+            const QRect piece = QRect(x, y, grid.stepX, rowStep).intersected(region);
+            const QRectF part = QRectF(piece.x() / ratio, piece.y() / ratio, piece.width() / ratio,
+                                       piece.height() / ratio)
+                                    .intersected(element);
+            if (part.isEmpty())
+                continue;
+            p.resetTransform();
+            p.setClipRect(piece.translated(-region.topLeft()));
+            p.setTransform(toPixels);
+            drawVisiblePart(p, picture, element, part);
+        }
+    }
+    return pixels;
+}
+
+bool isWhole(double v)
+{
+    // Beyond int's range a shift is no drag worth keeping pixels for.
+    return std::abs(v) < 1e9 && v == std::round(v);
 }
 
 } // namespace
@@ -223,6 +310,11 @@ void PictureArea::setPopupMenu(QMenu* menu)
 void PictureArea::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintPicture(p);
+}
+
+void PictureArea::paintPicture(QPainter& p)
+{
     const QRectF area(rect());
     const ImageElement& e = *m_element;
     const QImage picture = e.picture();
@@ -238,8 +330,73 @@ void PictureArea::paintEvent(QPaintEvent*)
     const QRectF visible = element.intersected(area);
     if (visible != area || picture.hasAlphaChannel())
         p.fillRect(rect(), m_background);
-    if (!visible.isEmpty())
+    if (visible.isEmpty())
+        return;
+
+    // A copy pixel for pixel costs no more than copying kept pixels would.
+    const double scaleX = element.width() / picture.width();
+    const double scaleY = element.height() / picture.height();
+    if (smoothing::pictureTransformation(scaleX, scaleY, p.deviceTransform()) == Qt::FastTransformation) {
+        m_rendered = Rendered();
         drawVisiblePart(p, picture, element, visible);
+        return;
+    }
+    paintFromCache(p, picture, element, visible);
+}
+
+void PictureArea::paintFromCache(QPainter& p, const QImage& picture, const QRectF& element, const QRectF& visible)
+{
+    const qreal ratio = p.deviceTransform().m11();
+    const QPointF corner = element.topLeft() * ratio;
+    // Aligned only once within the area: the element may be far larger than
+    // an int can count.
+    const auto toDevice = [ratio](const QRectF& r) { return QRectF(r.topLeft() * ratio, r.size() * ratio); };
+    const QRect needed = toDevice(visible).toAlignedRect();
+
+    Rendered& kept = m_rendered;
+    const bool sameSampling = !kept.pixels.isNull() && kept.pictureKey == picture.cacheKey()
+        && kept.elementSize == element.size() && kept.devicePixelRatio == ratio
+        && kept.background == m_background.rgba();
+    const QPointF shift = corner - kept.origin;
+    const bool wholeShift = isWhole(shift.x()) && isWhole(shift.y());
+    const QRect keptNow = wholeShift ? kept.region.translated(shift.toPoint()) : QRect();
+    if (sameSampling && wholeShift && keptNow.contains(needed)) {
+        kept.region = keptNow;
+        kept.origin = corner;
+    } else {
+        // The same sampling moved: a drag. About half a view more on each side
+        // lets the next moves copy from what is sampled now; less half a grid
+        // step, which widening to the grid adds back, so that the kept pixels
+        // stay within a few views.
+        const Grid grid = gridFor(picture, element);
+        QRect wanted = needed;
+        if (sameSampling) {
+            const QRectF areaPixels = toDevice(QRectF(rect()));
+            const double dx = std::max(areaPixels.width() - grid.stepX, 0.0) / 2;
+            const double dy = std::max(areaPixels.height() - grid.stepY, 0.0) / 2;
+            wanted = areaPixels.adjusted(-dx, -dy, dx, dy).intersected(toDevice(element)).toAlignedRect() | needed;
+        }
+        kept.pixels = QImage(); // before the new pixels are allocated
+        kept.region = onGrid(wanted, corner, grid);
+        kept.pixels = sampleRegion(picture, element, ratio, kept.region, grid, m_background);
+        kept.pictureKey = picture.cacheKey();
+        kept.elementSize = element.size();
+        kept.origin = corner;
+        kept.devicePixelRatio = ratio;
+        kept.background = m_background.rgba();
+    }
+
+    // Copied in device pixels, one to one.
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(needed.topLeft(), kept.pixels, needed.translated(-kept.region.topLeft()));
+    p.restore();
+}
+
+qsizetype PictureArea::cachedPixelCount() const
+{
+    return static_cast<qsizetype>(m_rendered.pixels.width()) * m_rendered.pixels.height();
 }
 
 QPointF PictureArea::toElement(const QPointF& pixels) const

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QMenu;
+class QPainter;
 
 // The picture box that holds an image element: it paints its background and
 // the part of the element's picture that falls inside it, and takes the mouse
@@ -15,7 +16,10 @@ class QMenu;
 // with the left button alone drags the picture.
 //
 // Painting samples only the visible part of the picture, so it costs the same
-// at any zoom and never allocates more than a few pixels.
+// at any zoom. What it samples is kept: a repaint of an unchanged view copies
+// the kept pixels, and once the picture moves a margin around the view is
+// sampled too, so a drag copies from it until the view leaves the margin. The
+// kept pixels never exceed a few views' worth, at any zoom.
 class PictureArea final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +44,9 @@ public:
     // The menu a right press on the element shows.
     void setPopupMenu(QMenu* menu);
 
+    // How many device pixels of sampled picture the area keeps for repaints.
+    qsizetype cachedPixelCount() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -50,6 +57,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The sampled picture kept between paints, with what it was sampled from.
+    struct Rendered
+    {
+        QImage pixels;      // device pixels of the area, background included
+        QRect region;       // where pixels lies, in device pixels of the area
+        qint64 pictureKey = 0;
+        QSizeF elementSize; // pixels; the size fixes the scale
+        QPointF origin;     // the element's corner, in device pixels
+        qreal devicePixelRatio = 0;
+        QRgb background = 0;
+    };
+
+    // The background and the picture, the whole area.
+    void paintPicture(QPainter& p);
+    void paintFromCache(QPainter& p, const QImage& picture, const QRectF& element, const QRectF& visible);
+
     QPointF toElement(const QPointF& pixels) const;
     bool isOverElement(const QPointF& elementTwips) const;
     void showElementPointer();
@@ -67,4 +90,5 @@ private:
     bool m_grabbed = false;
     // Wheel rotation short of a whole notch, kept for the next event.
     int m_wheelRemainder = 0;
+    Rendered m_rendered;
 };
