@@ -1,43 +1,23 @@
 #include "rtfreader.h"
 
+#include "codepage.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// Code page 1251 from 0x80 on. The program's documents are all 1251, so the
-// reader never looks at \ansicpg: RTF that names another code page still
-// reads as 1251. 0x98 has no character in 1251; Windows gives U+0098.
-constexpr char16_t kCp1251High[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
-};
-
 enum ByteClass : std::uint8_t { Text, Ignored, Open, Close, Backslash };
 
 struct Tables
 {
-    std::array<char16_t, 256> cp1251 {};
     std::array<std::uint8_t, 256> byteClass {};
     std::array<std::int8_t, 256> hex {};
 };
@@ -46,7 +26,6 @@ constexpr Tables makeTables()
 {
     Tables t;
     for (int b = 0; b < 256; ++b) {
-        t.cp1251[b] = b < 0x80 ? char16_t(b) : kCp1251High[b - 0x80];
         t.byteClass[b] = Text;
         t.hex[b] = -1;
     }
@@ -93,6 +72,15 @@ enum class Word : std::uint8_t {
     UnicodeSkip,
     Binary,
     Destination,
+    FontTable,
+    Font,
+    FontCharset,
+    FontCodePage,
+    DefaultFont,
+    DocumentCodePage,
+    Plain,
+    Cell,
+    Row,
 };
 
 struct WordEntry
@@ -120,7 +108,15 @@ constexpr WordEntry kWords[] = {
     {"rdblquote", Word::RightDoubleQuote},
     {"bullet", Word::Bullet},
     {"bin", Word::Binary},
-    {"fonttbl", Word::Destination},
+    {"f", Word::Font},
+    {"plain", Word::Plain},
+    {"fcharset", Word::FontCharset},
+    {"cpg", Word::FontCodePage},
+    {"deff", Word::DefaultFont},
+    {"ansicpg", Word::DocumentCodePage},
+    {"cell", Word::Cell},
+    {"row", Word::Row},
+    {"fonttbl", Word::FontTable},
     {"colortbl", Word::Destination},
     {"stylesheet", Word::Destination},
     {"info", Word::Destination},
@@ -208,10 +204,42 @@ Word lookup(const std::uint8_t* name, std::size_t length)
 // digits of a longer one are read (linear time) but cannot overflow.
 constexpr std::int64_t kParameterLimit = 1'000'000'000;
 
+// Fonts are looked up by number in a plain array. Writers number them from 0
+// (Word's theme fonts sit near 31500); a font past the limit has no charset
+// of its own.
+constexpr int kFontLimit = 1 << 15;
+
+constexpr bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+constexpr bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Stand-ins for a code page in the group state and the font list.
+constexpr std::uint8_t kDocumentCodePage = 0xFE; // the font names none: \ansicpg's applies
+constexpr std::uint8_t kDefaultFont = 0xFF;      // whatever \deff's font says
+
+enum class Destination : std::uint8_t {
+    Body,      // text is text
+    FontTable, // fonts and their charsets, no text
+    Skip,      // nothing of it matters
+};
+
+// What a group inherits from its parent and gets back at its '}'.
 struct GroupState
 {
-    int unicodeSkip = 1; // \ucN: characters after \uN that stand for it
-    bool skip = false;   // inside a destination without body text
+    std::uint16_t unicodeSkip = 1; // \ucN: characters after \uN that stand for it
+    std::uint8_t codePage = kDefaultFont; // the current font's: a CodePage id or one of the two below
+    Destination destination = Destination::Body;
+
+    friend bool operator==(const GroupState& a, const GroupState& b)
+    {
+        return a.unicodeSkip == b.unicodeSkip && a.codePage == b.codePage && a.destination == b.destination;
+    }
 };
 
 class Parser
@@ -223,6 +251,7 @@ public:
         , m_out(out)
         , m_outEnd(out + (end - begin))
     {
+        updateTable();
     }
 
     // Returns the end of the text written.
@@ -234,57 +263,149 @@ public:
             case Text:
                 if (m_fallback > 0) {
                     --m_fallback;
-                } else if (!m_state.skip) {
-                    put(kTables.cp1251[c]);
+                } else if (m_state.destination == Destination::Body) {
+                    text((*m_table)[c]);
                     while (m_p < m_end && kTables.byteClass[*m_p] == Text)
-                        put(kTables.cp1251[*m_p++]);
+                        put((*m_table)[*m_p++]);
                 }
                 break;
             case Ignored:
                 break;
             case Open:
                 m_fallback = 0;
-                m_stack.push_back(m_state);
+                openGroup();
                 break;
             case Close:
-                // A fallback never reaches past its group. An extra '}' has
-                // no group to close and is ignored.
+                // A fallback never reaches past its group.
                 m_fallback = 0;
-                if (!m_stack.empty()) {
-                    m_state = m_stack.back();
-                    m_stack.pop_back();
-                }
+                closeGroup();
                 break;
             case Backslash:
                 control();
                 break;
             }
         }
+        if (m_highSurrogate != 0)
+            put(u'\uFFFD'); // left waiting at the end
         return m_out;
     }
 
 private:
+    // The group stack costs a bit per level; a level keeps its parent's state
+    // in m_savedStates only once it really changes it, and every level inside
+    // a skipped destination is only counted, since nothing there can change
+    // what the reader writes. So no depth of braces costs more than about a
+    // byte per input byte.
+    void openGroup()
+    {
+        if (m_state.destination == Destination::Skip)
+            ++m_skippedLevels;
+        else
+            m_changedLevels.push_back(false);
+    }
+
+    void closeGroup()
+    {
+        if (m_skippedLevels > 0) {
+            --m_skippedLevels;
+            return;
+        }
+        // An extra '}' has no group to close and is ignored.
+        if (m_changedLevels.empty())
+            return;
+        if (m_changedLevels.back()) {
+            m_state = m_savedStates.back();
+            m_savedStates.pop_back();
+            updateTable();
+        }
+        m_changedLevels.pop_back();
+    }
+
+    void setState(const GroupState& state)
+    {
+        if (state == m_state)
+            return;
+        if (!m_changedLevels.empty() && !m_changedLevels.back()) {
+            m_savedStates.push_back(m_state);
+            m_changedLevels.back() = true;
+        }
+        m_state = state;
+        updateTable();
+    }
+
+    // \'hh and raw 8-bit bytes read in the current font's code page, else in
+    // the document's \ansicpg, else in 1251, the program's own.
+    void updateTable()
+    {
+        std::uint8_t id = m_state.codePage;
+        if (id == kDefaultFont)
+            id = fontCodePage(m_defaultFont);
+        if (id == kDocumentCodePage)
+            id = m_documentCodePage;
+        m_table = &CodePage::table(id);
+    }
+
+    std::uint8_t fontCodePage(int font) const
+    {
+        return font >= 0 && std::size_t(font) < m_fontCodePages.size() ? m_fontCodePages[std::size_t(font)]
+                                                                         : kDocumentCodePage;
+    }
+
+    // \fcharsetN or \cpgN of the font being defined; 0 names none.
+    void defineFontCodePage(int number)
+    {
+        if (m_definedFont < 0 || m_definedFont >= kFontLimit)
+            return;
+        const auto index = std::size_t(m_definedFont);
+        if (index >= m_fontCodePages.size())
+            m_fontCodePages.resize(index + 1, kDocumentCodePage);
+        m_fontCodePages[index] = number == 0 ? kDocumentCodePage : CodePage::id(number);
+        updateTable();
+    }
+
     // Every way of producing text consumes at least as many input bytes as
     // it writes characters (\par: 4 bytes, 2; \'hh: 4 bytes, 1; \uN: 3 or
-    // more, 1), so the output never outgrows a buffer of the input's size.
+    // more, 1; a held high surrogate and what ends it: 2 from 4 or more), so
+    // the output never outgrows a buffer of the input's size.
     void put(char16_t c)
     {
         Q_ASSERT(m_out < m_outEnd);
         *m_out++ = QChar(c);
     }
 
+    // The one way text is written apart from the run of plain bytes. A high
+    // surrogate waits for its low half, which may come in another group;
+    // anything else that is written first leaves it lone. A lone half of
+    // either kind is U+FFFD. 0 writes nothing but still ends a wait.
     void text(char16_t c)
     {
-        if (!m_state.skip && c != 0)
+        if (m_state.destination != Destination::Body)
+            return;
+        if (m_highSurrogate != 0) {
+            if (isLowSurrogate(c)) {
+                put(m_highSurrogate);
+                put(c);
+                m_highSurrogate = 0;
+                return;
+            }
+            put(u'\uFFFD');
+            m_highSurrogate = 0;
+        }
+        if (isHighSurrogate(c))
+            m_highSurrogate = c;
+        else if (isLowSurrogate(c))
+            put(u'\uFFFD');
+        else if (c != 0)
             put(c);
     }
 
     void paragraph()
     {
-        if (!m_state.skip) {
-            put(u'\r');
-            put(u'\n');
-        }
+        if (m_state.destination != Destination::Body)
+            return;
+        text(u'\r');
+        text(u'\n');
+        m_paragraphEnd = m_out;
     }
 
     // After \uN, the next \ucN characters are its stand-in for readers that
@@ -333,12 +454,19 @@ private:
             break;
         case '*':
             // A destination this reader may not know: nothing of it is text.
-            m_state.skip = true;
+            skipDestination();
             break;
         default:
             // \- (optional hyphen) and the other control symbols give nothing.
             break;
         }
+    }
+
+    void skipDestination()
+    {
+        GroupState state = m_state;
+        state.destination = Destination::Skip;
+        setState(state);
     }
 
     // \'hh. A broken escape (no or one hex digit) gives nothing; whatever
@@ -358,7 +486,7 @@ private:
         }
         ++m_p;
         if (!takenByFallback())
-            text(kTables.cp1251[high * 16 + low]);
+            text((*m_table)[high * 16 + low]);
     }
 
     void controlWord()
@@ -401,7 +529,11 @@ private:
         }
         if (takenByFallback())
             return;
+        // Inside a skipped destination no word can matter.
+        if (m_state.destination == Destination::Skip)
+            return;
 
+        GroupState state = m_state;
         switch (word) {
         case Word::Paragraph:
             paragraph();
@@ -430,6 +562,27 @@ private:
         case Word::Bullet:
             text(u'\u2022');
             break;
+        case Word::Cell:
+            // Cells are tab-separated, rows are lines. A cell's end mark
+            // stands for its last paragraph mark, and the row takes back the
+            // tab after its last cell.
+            if (m_state.destination == Destination::Body) {
+                if (m_paragraphEnd == m_out) {
+                    m_out -= 2;
+                    m_paragraphEnd = nullptr;
+                }
+                text(u'\t');
+                m_cellEnd = m_out;
+            }
+            break;
+        case Word::Row:
+            if (m_state.destination == Destination::Body && m_cellEnd == m_out) {
+                --m_out;
+                m_cellEnd = nullptr;
+            }
+            paragraph();
+            m_paragraphEnd = nullptr; // a row's end is no cell's paragraph
+            break;
         case Word::Unicode:
             if (hasParameter) {
                 // A signed 16-bit value: characters above 32767 are written
@@ -441,11 +594,54 @@ private:
             }
             break;
         case Word::UnicodeSkip:
-            if (hasParameter)
-                m_state.unicodeSkip = std::max(parameter, 0);
+            // No writer needs a stand-in longer than a few characters; the
+            // clamp only keeps the saved state small.
+            if (hasParameter) {
+                state.unicodeSkip = std::uint16_t(std::clamp(parameter, 0, 0xFFFF));
+                setState(state);
+            }
             break;
         case Word::Destination:
-            m_state.skip = true;
+            skipDestination();
+            break;
+        case Word::FontTable:
+            state.destination = Destination::FontTable;
+            setState(state);
+            break;
+        case Word::Font:
+            if (!hasParameter)
+                break;
+            if (m_state.destination == Destination::FontTable) {
+                m_definedFont = parameter;
+            } else {
+                state.codePage = fontCodePage(parameter);
+                setState(state);
+            }
+            break;
+        case Word::FontCharset:
+            if (hasParameter && m_state.destination == Destination::FontTable)
+                defineFontCodePage(CodePage::forCharset(parameter));
+            break;
+        case Word::FontCodePage:
+            if (hasParameter && m_state.destination == Destination::FontTable)
+                defineFontCodePage(parameter);
+            break;
+        case Word::Plain:
+            // Character formatting back to the defaults, the font included.
+            state.codePage = kDefaultFont;
+            setState(state);
+            break;
+        case Word::DefaultFont:
+            if (hasParameter) {
+                m_defaultFont = parameter;
+                updateTable();
+            }
+            break;
+        case Word::DocumentCodePage:
+            if (hasParameter) {
+                m_documentCodePage = CodePage::id(parameter);
+                updateTable();
+            }
             break;
         case Word::Binary:
         case Word::Unknown:
@@ -458,11 +654,27 @@ private:
     const std::uint8_t* const m_end;
     QChar* m_out;
     QChar* const m_outEnd;
+    // Where the last paragraph mark and the last cell's tab ended, for the
+    // cell and row marks that follow them directly.
+    const QChar* m_paragraphEnd = nullptr;
+    const QChar* m_cellEnd = nullptr;
     GroupState m_state;
     int m_fallback = 0;
-    // The states of the enclosing groups. It lives on the heap and grows by
-    // one small entry per unclosed '{', so any depth is safe.
-    std::vector<GroupState> m_stack;
+    char16_t m_highSurrogate = 0;
+
+    // One bit per open group outside skipped destinations: whether it
+    // changed the state it inherited, which then waits in m_savedStates.
+    std::vector<bool> m_changedLevels;
+    // A deque grows without copying, so a deep document never holds two
+    // copies of its saved states at once.
+    std::deque<GroupState> m_savedStates;
+    std::size_t m_skippedLevels = 0;
+
+    std::uint8_t m_documentCodePage = CodePage::id(1251);
+    int m_defaultFont = 0;
+    int m_definedFont = -1;
+    std::vector<std::uint8_t> m_fontCodePages;
+    const CodePage::Table* m_table = nullptr;
 };
 
 } // namespace

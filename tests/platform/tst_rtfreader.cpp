@@ -1,6 +1,8 @@
 #include "rtfreader.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
 #include <QTest>
@@ -15,6 +17,10 @@ private Q_SLOTS:
     void plainText_data();
     void plainText();
     void codePage1251();
+    void codePagesAgreeWithQt_data();
+    void codePagesAgreeWithQt();
+    void otherWriters_data();
+    void otherWriters();
     void brokenInput_data();
     void brokenInput();
 };
@@ -85,6 +91,17 @@ void TestRtfReader::plainText_data()
     QTest::newRow("\\u negative, a surrogate pair") << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << u"\U0001F600"_s;
     QTest::newRow("\\uc is scoped per group") << QByteArray("{\\rtf1\\uc2{\\uc0\\u1046 a}\\u1046 bcd}") << u"ЖaЖd"_s;
     QTest::newRow("stand-in ends at a brace") << QByteArray("{\\rtf1{\\uc3\\u1046 a}bc\\u1046{d}e}") << u"ЖbcЖde"_s;
+    QTest::newRow("\\u unsigned, a surrogate pair") << QByteArray("{\\rtf1 \\u55357?\\u56832?}") << u"\U0001F600"_s;
+    QTest::newRow("surrogate pair split across groups")
+        << QByteArray("{\\rtf1{\\u-10179?}{\\*\\x y}{\\b\\u-8704?}}") << u"\U0001F600"_s;
+    QTest::newRow("lone high surrogate") << QByteArray("{\\rtf1 \\u-10179?x}") << u"\uFFFDx"_s;
+    QTest::newRow("lone low surrogate") << QByteArray("{\\rtf1 \\u-8704?x}") << u"\uFFFDx"_s;
+    QTest::newRow("reversed surrogate pair") << QByteArray("{\\rtf1 \\u-8704?\\u-10179?}") << u"\uFFFD\uFFFD"_s;
+    QTest::newRow("surrogate pair cut by \\par")
+        << QByteArray("{\\rtf1 \\u-10179?\\par \\u-8704?}") << u"\uFFFD\r\n\uFFFD"_s;
+    QTest::newRow("two high surrogates, then a low one")
+        << QByteArray("{\\rtf1 \\u-10179?\\u-10179?\\u-8704?}") << u"\uFFFD\U0001F600"_s;
+    QTest::newRow("high surrogate at the end") << QByteArray("{\\rtf1 a\\u-10179?") << u"a\uFFFD"_s;
 
     // Symbols.
     QTest::newRow("dashes and quotes")
@@ -94,9 +111,34 @@ void TestRtfReader::plainText_data()
     QTest::newRow("line break is CR LF") << QByteArray("{\\rtf1 a\\line b}") << u"a\r\nb"_s;
     QTest::newRow("\\bin data is never read as RTF") << QByteArray("{\\rtf1 a\\bin3 }}}b\\bin0 c}") << u"abc"_s;
     QTest::newRow("\\bin skips its \\u stand-in's data too") << QByteArray("{\\rtf1 \\u1046\\bin2 xyz}") << u"Жz"_s;
-    // The documents are all 1251, and other code pages read as 1251 too.
-    QTest::newRow("\\ansicpg is not looked at") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'c0}") << u"А"_s;
+
+    // Code pages: the font's charset, else the document's, else 1251.
     QTest::newRow("raw 8-bit bytes read as 1251") << QByteArray("{\\rtf1 \xc0\xff}") << u"Ая"_s;
+    QTest::newRow("\\ansicpg1252") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \xe9}") << u"café é"_s;
+    QTest::newRow("font charset over \\ansicpg")
+        << QByteArray("{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f1\\'c0\\f0\\'c0}")
+        << u"АÀ"_s;
+    QTest::newRow("font is scoped per group")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset238 B;}}\\f0\\'e8{\\f1\\'e8}\\'e8}")
+        << u"и\u010Dи"_s;
+    QTest::newRow("font without charset uses \\ansicpg")
+        << QByteArray("{\\rtf1\\ansicpg1253{\\fonttbl\\f0\\fswiss A;\\f1\\fcharset1 B;}\\f0\\'e1\\f1\\'e1}") << u"αα"_s;
+    QTest::newRow("\\deff font until \\f, again after \\plain")
+        << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset161 G;}}\\'e1\\f0\\'e1\\plain\\'e1}")
+        << u"αбα"_s;
+    QTest::newRow("font code page by \\cpg") << QByteArray("{\\rtf1{\\fonttbl{\\f3\\cpg1257 A;}}\\f3\\'e0}") << u"ą"_s;
+    QTest::newRow("font names in the table are not text")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0{\\*\\panose 02}Times{\\*\\falt T};}}x}") << u"x"_s;
+    QTest::newRow("code page without a table")
+        << QByteArray("{\\rtf1\\ansicpg932 a\\'82\\'a0\\u12354?}") << u"a\uFFFD\uFFFD\u3042"_s;
+    QTest::newRow("\\u is not touched by code pages") << QByteArray("{\\rtf1\\ansicpg1252\\u1046?}") << u"Ж"_s;
+
+    // Tables: cells are tab-separated, rows are lines.
+    QTest::newRow("table rows and cells")
+        << QByteArray("{\\rtf1{\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row}"
+                      "{\\trowd\\intbl{c\\par}\\cell{d\\par}\\cell\\row}e}")
+        << u"a\tb\r\nc\td\r\ne"_s;
+    QTest::newRow("empty cells") << QByteArray("{\\rtf1\\intbl\\cell\\cell x\\cell\\row}") << u"\t\tx\r\n"_s;
 
     // A document as the converter writes it, with an empty paragraph, tabs,
     // an en dash between spaces, escaped braces and backslash.
@@ -153,6 +195,102 @@ void TestRtfReader::codePage1251()
     }
 }
 
+// The other single-byte code pages against Qt's own decoders, where this Qt
+// has them; a byte either side leaves undefined is not compared.
+void TestRtfReader::codePagesAgreeWithQt_data()
+{
+    QTest::addColumn<int>("codePage");
+    for (int codePage : {874, 1250, 1252, 1253, 1254, 1255, 1256, 1257, 1258})
+        QTest::addRow("%d", codePage) << codePage;
+}
+
+void TestRtfReader::codePagesAgreeWithQt()
+{
+    QFETCH(int, codePage);
+    QStringDecoder decoder(codePage == 874 ? "windows-874" : qPrintable(u"windows-%1"_s.arg(codePage)));
+    if (!decoder.isValid())
+        QSKIP("this Qt has no decoder for this code page to compare with");
+    const QByteArray header = "{\\rtf1\\ansicpg" + QByteArray::number(codePage) + ' ';
+    int compared = 0;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const QString reference = decoder.decode(QByteArray(1, char(b)));
+        const QString text = RtfReader::plainText(header + "\\'" + QByteArray::number(b, 16) + '}');
+        if (reference == QString(QChar::ReplacementCharacter) || (b < 0xA0 && text == QString(QChar(b)))
+            || text == QString(QChar::ReplacementCharacter))
+            continue;
+        QCOMPARE(text, reference);
+        ++compared;
+    }
+    QVERIFY2(compared > 96, "too few bytes of the code page were compared");
+}
+
+namespace {
+
+// The words of a text: its runs of letters, without the punctuation, list
+// marks, table rules and line ends that differ between a source and its RTF.
+QStringList words(const QString& text)
+{
+    static const QRegularExpression letters(u"\\p{L}+"_s);
+    QStringList list;
+    for (const QRegularExpressionMatch& m : letters.globalMatch(text))
+        list += m.captured();
+    return list;
+}
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(MORPHEON_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot open %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+} // namespace
+
+// Documents another writer made from a small Markdown text: their plain text
+// holds every word of the source in order (less the link targets and the
+// footnote, which RTF keeps in destinations), and the lines a student sees.
+void TestRtfReader::otherWriters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("lists, quotes, a table, a footnote")
+        << u"inflammation"_s
+        << QStringList {
+               u"Воспаление — «защитно-приспособительная» реакция организма на действие повреждающего агента."_s,
+               u"1.\tальтерация;"_s,
+               u"•\tприпухлость (tumor);"_s,
+               u"Экссудат\tКлетки"_s,
+               u"гнойный\tнейтрофилы"_s,
+           };
+    QTest::newRow("nested list, link, code, Latin letters")
+        << u"necrosis"_s
+        << QStringList {
+               u"Некроз (от греч. nekros — мёртвый) — гибель клеток и тканей в живом организме…"_s,
+               u"–\tказеозный — «творожистый»;"_s,
+               u"Клинико-морфологические формы — см. атлас, раздел «Инфаркт»."_s,
+               u"Стадии: паранекроз → некробиоз → смерть клетки → аутолиз"_s,
+               u"Latin names stay Latin: necrosis, café au lait spots, Zenker’s degeneration, naïve façade."_s,
+           };
+}
+
+void TestRtfReader::otherWriters()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, lines);
+
+    QString source = QString::fromUtf8(fixture(name + u".md"_s));
+    source.remove(QRegularExpression(u"\\]\\([^)]*\\)"_s));              // link targets
+    source.remove(QRegularExpression(u"^\\[\\^[^\\n]*"_s, QRegularExpression::MultilineOption)); // footnotes
+    const QString text = RtfReader::plainText(fixture(name + u".rtf"_s));
+
+    QCOMPARE(words(text), words(source));
+    const QStringList textLines = text.split(u"\r\n"_s);
+    for (const QString& line : lines)
+        QVERIFY2(textLines.contains(line), qPrintable(line));
+}
+
 void TestRtfReader::brokenInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -189,6 +327,16 @@ void TestRtfReader::brokenInput_data()
     QTest::newRow("1 MB of '{' then as many '}'")
         << QByteArray(repeated('{', 1 << 20) + "\\fonttbl x" + repeated('}', 1 << 20) + "y") << u"y"_s;
     QTest::newRow("deep \\* destinations") << QByteArray("a" + QByteArray("{\\*").repeated(100000) + "x") << u"a"_s;
+    QTest::newRow("deep groups, each changing the state")
+        << QByteArray(QByteArray("{\\uc2 {\\uc1 ").repeated(100000) + "\\u1046 ab" + repeated('}', 200000) + "c\\u1046 de")
+        << u"ЖbcЖe"_s;
+    QTest::newRow("a cell mark in the font table does not touch the text")
+        << QByteArray("{\\rtf1 ab{\\fonttbl\\cell\\par}\\row}") << u"ab\r\n"_s;
+    QTest::newRow("row and cell marks after a taken-back mark")
+        << QByteArray("{\\rtf1 a\\par\\cell b\\cell\\row\\cell\\row}") << u"a\tb\r\n\r\n"_s;
+    QTest::newRow("font numbers out of range")
+        << QByteArray("{\\rtf1{\\fonttbl\\f99999\\fcharset0;\\f-1\\fcharset0;\\fcharset238;}\\f99999\\'e8\\f-1\\'e8}")
+        << u"ии"_s;
 }
 
 void TestRtfReader::brokenInput()
