@@ -72,6 +72,11 @@ void RichTextBox::setSelection(int start, int length)
     setTextCursor(c);
 }
 
+void RichTextBox::setBottomStrip(int pixels)
+{
+    setViewportMargins(0, 0, 0, pixels);
+}
+
 void RichTextBox::mousePressEvent(QMouseEvent* event)
 {
     Q_EMIT pressed(event->button(), event->globalPosition().toPoint());

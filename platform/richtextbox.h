@@ -25,6 +25,10 @@ public:
     // Selects length characters of text() from start.
     void setSelection(int start, int length);
 
+    // Keeps a strip of the given height free along the bottom edge, under the
+    // text, for a bar that lies there; 0 gives it back to the text.
+    void setBottomStrip(int pixels);
+
 Q_SIGNALS:
     // Any mouse button pressed over the text, before the box handles it; a
     // right press never changes the selection.

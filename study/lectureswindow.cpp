@@ -5,6 +5,7 @@
 #include "demoplaceholder.h"
 #include "dictionarywindow.h"
 #include "draghandle.h"
+#include "findbar.h"
 #include "graphicalbutton.h"
 #include "look.h"
 #include "outlinerect.h"
@@ -43,6 +44,8 @@ LecturesWindow::LecturesWindow(QWidget* parent)
     RichTextBox1->setObjectName(u"RichTextBox1"_s);
     RichTextBox1->setGeometry(twipsRect(4080, 480, 6012, 6972));
     look::paintBase(RichTextBox1, look::highlightText());
+    // Ctrl+F finds in the reading pane.
+    new FindBar(RichTextBox1);
 
     connect(List1, &TitleList::chosen, this, &LecturesWindow::showLecture);
 

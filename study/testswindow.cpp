@@ -2,6 +2,7 @@
 
 #include "demoplaceholder.h"
 #include "draghandle.h"
+#include "findbar.h"
 #include "graphicalbutton.h"
 #include "look.h"
 #include "outlinerect.h"
@@ -47,6 +48,8 @@ TestsWindow::TestsWindow(QWidget* parent)
     RichTextBox1->setObjectName(u"RichTextBox1"_s);
     RichTextBox1->setGeometry(twipsRect(3600, 480, 6492, 6972));
     look::paintBase(RichTextBox1, look::highlightText());
+    // Ctrl+F finds in the reading pane.
+    new FindBar(RichTextBox1);
 
     Command1->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, &TestsWindow::printTest);

@@ -1,4 +1,5 @@
 #include "contentstore.h"
+#include "findbar.h"
 #include "graphicalbutton.h"
 #include "lectureswindow.h"
 #include "look.h"
@@ -23,6 +24,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <functional>
@@ -85,6 +88,20 @@ void answerNextModal(std::function<void(QWidget*)> answer)
     timer->start();
 }
 
+// Types text as keys with that text, which QTest does for Latin only.
+void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+// Line breaks as the documents write them; "ёлк" in four spellings.
+const QString Fixture = u"Ёлка и ель.\r\nЕЛКА, елка; Ёж.\r\n\tконец ЁЛКИ, ёлки"_s;
+
 } // namespace
 
 // Reading the lectures and the tickets beyond the layout's controls: finding
@@ -95,6 +112,12 @@ class TestReading final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void findFoldsCaseAndYo_data();
+    void findFoldsCaseAndYo();
+    void findSteppingAndWrap();
+    void escapeAndNewTitleClose();
+    void findingChangesNoText();
+    void findInTheTickets();
     void proposedFileName_data();
     void proposedFileName();
     void printToFileIsNamedAfterTheLecture();
@@ -109,6 +132,196 @@ void TestReading::initTestCase()
     look::installFonts();
     QVERIFY(m_dir.isValid());
     QVERIFY(!QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty());
+}
+
+void TestReading::findFoldsCaseAndYo_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QList<int>>("starts");
+    // Positions in the shown text, where each line break is one character.
+    QTest::newRow("е finds ё and Ё") << u"елк"_s << QList<int>{0, 12, 18, 35, 41};
+    QTest::newRow("ё finds е") << u"ЁЛКА"_s << QList<int>{0, 12, 18};
+    QTest::newRow("across the words") << u"а и е"_s << QList<int>{3};
+    QTest::newRow("punctuation") << u", ё"_s << QList<int>{16, 39};
+    QTest::newRow("end of the text") << u"ЕЛКИ"_s << QList<int>{35, 41};
+    QTest::newRow("no line break inside a match") << u"ель.е"_s << QList<int>{};
+    QTest::newRow("not found") << u"ёжик"_s << QList<int>{};
+}
+
+void TestReading::findFoldsCaseAndYo()
+{
+    QFETCH(QString, needle);
+    QFETCH(QList<int>, starts);
+    LecturesWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.RichTextBox1->setText(Fixture);
+    auto* bar = window.findChild<FindBar*>();
+    QVERIFY(bar);
+    bar->open();
+    typeText(bar, needle);
+    QCOMPARE(bar->matches(), starts);
+    QCOMPARE(window.RichTextBox1->extraSelections().size(), starts.size());
+    if (starts.isEmpty()) {
+        QCOMPARE(bar->status(), u"Не найдено"_s);
+        QCOMPARE(bar->currentMatch(), -1);
+        return;
+    }
+    // Each mark covers the match as shown, whatever its case.
+    const QTextEdit::ExtraSelection first = window.RichTextBox1->extraSelections().first();
+    QCOMPARE(FindBar::folded(first.cursor.selectedText()), FindBar::folded(needle));
+    QCOMPARE(bar->currentMatch(), 0);
+    QCOMPARE(bar->status(), u"1 из %1"_s.arg(starts.size()));
+}
+
+void TestReading::findSteppingAndWrap()
+{
+    LecturesWindow* window = Single<LecturesWindow>::get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    RichTextBox* pane = window->RichTextBox1;
+    pane->setText(Fixture);
+    // The caret after the first line: the first match from there is the third.
+    QTextCursor caret = pane->textCursor();
+    caret.setPosition(12);
+    pane->setTextCursor(caret);
+    window->List1->setFocus();
+
+    QTest::keyClick(window->List1, Qt::Key_F, Qt::ControlModifier);
+    auto* bar = window->findChild<FindBar*>();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->hasFocus());
+    QCOMPARE(bar->placeholderText(), u"Найти в тексте"_s);
+    // Along the pane's bottom edge, over it, with the text kept clear above.
+    QCOMPARE(bar->parentWidget(), pane);
+    QCOMPARE(bar->geometry().bottom(), pane->rect().bottom() - pane->frameWidth());
+    QVERIFY(pane->viewport()->geometry().bottom() < bar->geometry().top());
+
+    typeText(bar, u"ел"_s);
+    QCOMPARE(bar->status(), u"3 из 6"_s);
+    QCOMPARE(pane->textCursor().position(), 12);
+    typeText(bar, u"к"_s);
+    QCOMPARE(bar->status(), u"2 из 5"_s);
+    QCOMPARE(pane->textCursor().position(), 12);
+
+    const auto press = [bar](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(bar, key, modifiers);
+    };
+    press(Qt::Key_Return);
+    QCOMPARE(bar->status(), u"3 из 5"_s);
+    press(Qt::Key_F3);
+    press(Qt::Key_Enter);
+    QCOMPARE(bar->status(), u"5 из 5"_s);
+    QCOMPARE(pane->textCursor().position(), 41);
+    press(Qt::Key_F3);
+    QCOMPARE(bar->status(), u"С начала · 1 из 5"_s);
+    QCOMPARE(pane->textCursor().position(), 0);
+    bar->endNote();
+    QCOMPARE(bar->status(), u"1 из 5"_s);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(bar->status(), u"С конца · 5 из 5"_s);
+    press(Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(bar->status(), u"4 из 5"_s);
+    // The one the caret is at stands out from the others.
+    const QList<QTextEdit::ExtraSelection> marks = pane->extraSelections();
+    QCOMPARE(marks.size(), 5);
+    QVERIFY(marks[3].format.background() != marks[0].format.background());
+    QCOMPARE(marks[0].format.background(), marks[4].format.background());
+
+    // F3 from anywhere in the window, the list included.
+    window->List1->setFocus();
+    QTest::keyClick(window->List1, Qt::Key_F3);
+    QCOMPARE(bar->status(), u"5 из 5"_s);
+    // Enter found, and pressed no button of the window.
+    QVERIFY(window->isVisible());
+
+    window->close();
+    QTRY_VERIFY(!Single<LecturesWindow>::exists());
+}
+
+void TestReading::escapeAndNewTitleClose()
+{
+    LecturesWindow* window = Single<LecturesWindow>::get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    RichTextBox* pane = window->RichTextBox1;
+    clickTitle(window->List1, LectureWithText);
+    QVERIFY(window->List1->hasFocus());
+    auto* bar = window->findChild<FindBar*>();
+    const int stripless = pane->viewport()->height();
+
+    // F3 opens it while it is closed.
+    QTest::keyClick(window->List1, Qt::Key_F3);
+    QVERIFY(bar->isVisible());
+    typeText(bar, u"РАК"_s);
+    QVERIFY(bar->matches().size() > 3);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(pane->extraSelections().isEmpty());
+    QCOMPARE(pane->viewport()->height(), stripless);
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY(window->List1->hasFocus());
+
+    // Opened again it holds the last word, all of it selected to retype.
+    QTest::keyClick(window->List1, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->selectedText(), u"РАК"_s);
+    QVERIFY(!pane->extraSelections().isEmpty());
+    clickTitle(window->List1, 0);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(pane->extraSelections().isEmpty());
+
+    window->close();
+    QTRY_VERIFY(!Single<LecturesWindow>::exists());
+}
+
+void TestReading::findingChangesNoText()
+{
+    LecturesWindow* window = Single<LecturesWindow>::get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QString pdf = m_dir.filePath(u"found.pdf"_s);
+    window->setPrinterDialog(std::make_unique<TestPrinterDialog>(TestPrinterDialog::Answer::Print, pdf));
+    RichTextDocument* document = ContentStore::lectures().document(LectureWithText);
+    clickTitle(window->List1, LectureWithText);
+    const QString stored = document->text();
+    const QString shown = window->RichTextBox1->document()->toPlainText();
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    const QString printedBefore = pdfText(pdf);
+    QVERIFY(printedBefore.contains(u"РАК ЖЕЛУДКА"_s));
+
+    auto* bar = window->findChild<FindBar*>();
+    bar->open();
+    typeText(bar, u"ЕЛЕ"_s);
+    QTest::keyClick(bar, Qt::Key_Return);
+    QVERIFY(!bar->matches().isEmpty());
+    QCOMPARE(window->RichTextBox1->text(), stored);
+    QCOMPARE(window->RichTextBox1->document()->toPlainText(), shown);
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QCOMPARE(pdfText(pdf), printedBefore);
+    QCOMPARE(document->text(), stored);
+
+    window->close();
+    QTRY_VERIFY(!Single<LecturesWindow>::exists());
+}
+
+void TestReading::findInTheTickets()
+{
+    TestsWindow* window = Single<TestsWindow>::get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    clickTitle(window->List1, TicketsTitle);
+    QTest::keyClick(window->List1, Qt::Key_F, Qt::ControlModifier);
+    auto* bar = window->findChild<FindBar*>();
+    QVERIFY(bar && bar->isVisible());
+    typeText(bar, u"билет"_s);
+    // Ten tickets, each opened by its heading.
+    QCOMPARE(bar->status(), u"1 из 10"_s);
+    QTest::keyClick(bar, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(bar->status(), u"С конца · 10 из 10"_s);
+    QVERIFY(window->RichTextBox1->textCursor().block().text().startsWith(u"БИЛЕТ 10"_s));
+    window->close();
+    QTRY_VERIFY(!Single<TestsWindow>::exists());
 }
 
 void TestReading::proposedFileName_data()
@@ -137,7 +350,7 @@ void TestReading::printToFileIsNamedAfterTheLecture()
 {
     LecturesWindow* window = Single<LecturesWindow>::get();
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     RichTextDocument* document = ContentStore::lectures().document(LectureWithText);
     const QString stored = document->text();
 
@@ -186,7 +399,7 @@ void TestReading::ticketsPrintoutIsNamedAfterTheirTitle()
 {
     TestsWindow* window = Single<TestsWindow>::get();
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     const QString pdf = m_dir.filePath(u"tickets.pdf"_s);
     auto owned = std::make_unique<TestPrinterDialog>(TestPrinterDialog::Answer::Print, pdf);
     TestPrinterDialog* dialog = owned.get();

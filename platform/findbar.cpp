@@ -1,0 +1,261 @@
+#include "findbar.h"
+
+#include "richtextbox.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every match, and the one the caret is at.
+const QColor MatchColour(0xFF, 0xF0, 0x80);
+const QColor CurrentColour(0xFF, 0xA8, 0x40);
+
+QTextEdit::ExtraSelection marked(QTextDocument* document, int start, int length, const QColor& colour)
+{
+    QTextEdit::ExtraSelection s;
+    s.cursor = QTextCursor(document);
+    s.cursor.setPosition(start);
+    s.cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    s.format.setBackground(colour);
+    s.format.setForeground(Qt::black);
+    return s;
+}
+
+} // namespace
+
+FindBar::FindBar(RichTextBox* pane)
+    : QLineEdit(pane)
+    , m_pane(pane)
+    , m_status(new QLabel(this))
+{
+    setObjectName(u"findBar"_s);
+    setPlaceholderText(u"Найти в тексте"_s);
+    setAccessibleName(u"Найти в тексте"_s);
+    setClearButtonEnabled(false);
+    m_status->setObjectName(u"findStatus"_s);
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette grey = m_status->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+    m_status->setPalette(grey);
+    m_status->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(NoteMilliseconds);
+    connect(&m_noteTimer, &QTimer::timeout, this, &FindBar::endNote);
+    connect(this, &QLineEdit::textEdited, this, &FindBar::search);
+    // A new text in the pane, such as another title chosen, ends the search.
+    connect(m_pane, &QPlainTextEdit::textChanged, this, &FindBar::dismiss);
+    m_pane->viewport()->installEventFilter(this);
+
+    // The keys work wherever the focus is in the pane's window.
+    QWidget* window = m_pane->window();
+    connect(new QShortcut(QKeySequence::Find, window), &QShortcut::activated, this, &FindBar::open);
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), window), &QShortcut::activated, this, [this] {
+        if (!isHidden())
+            findNext();
+        else
+            open();
+    });
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), window), &QShortcut::activated, this, [this] {
+        if (!isHidden())
+            findPrevious();
+        else
+            open();
+    });
+}
+
+FindBar::~FindBar() = default;
+
+QString FindBar::folded(const QString& text)
+{
+    QString f = text;
+    for (QChar& c : f) {
+        c = c.toLower();
+        if (c == u'ё')
+            c = u'е';
+    }
+    return f;
+}
+
+void FindBar::open()
+{
+    if (isHidden()) {
+        QWidget* focus = m_pane->window()->focusWidget();
+        m_focusBefore = focus == this ? nullptr : focus;
+        m_pane->setBottomStrip(sizeHint().height());
+        place();
+        show();
+        raise();
+        if (!text().isEmpty())
+            search();
+    }
+    setFocus(Qt::ShortcutFocusReason);
+    selectAll();
+}
+
+void FindBar::dismiss()
+{
+    if (isHidden())
+        return;
+    const bool hadFocus = hasFocus();
+    hide();
+    m_noteTimer.stop();
+    m_note.clear();
+    m_matches.clear();
+    m_current = -1;
+    m_pane->setExtraSelections({});
+    m_pane->setBottomStrip(0);
+    if (hadFocus) {
+        QWidget* back = m_focusBefore && m_focusBefore->isVisible() ? m_focusBefore.data() : m_pane;
+        back->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QList<int> FindBar::matches() const
+{
+    return m_matches;
+}
+
+int FindBar::currentMatch() const
+{
+    return m_current;
+}
+
+QString FindBar::status() const
+{
+    return m_status->text();
+}
+
+void FindBar::search()
+{
+    // From the caret: where it stood before the search, or at the match found
+    // so far, so a longer word is found where its beginning was.
+    const int origin = m_pane->textCursor().selectionStart();
+    m_matches.clear();
+    m_current = -1;
+    const QString needle = folded(text());
+    if (!needle.isEmpty()) {
+        const QString haystack = folded(m_pane->document()->toPlainText());
+        for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size()))
+            m_matches.append(static_cast<int>(at));
+    }
+    if (m_matches.isEmpty()) {
+        m_note.clear();
+        mark();
+        showStatus();
+        return;
+    }
+    int first = 0;
+    while (first < m_matches.size() && m_matches[first] < origin)
+        ++first;
+    if (first == m_matches.size())
+        goTo(0, u"С начала"_s);
+    else
+        goTo(first, QString());
+}
+
+void FindBar::findNext()
+{
+    if (m_matches.isEmpty())
+        return;
+    const bool wraps = m_current + 1 >= m_matches.size();
+    goTo(wraps ? 0 : m_current + 1, wraps ? u"С начала"_s : QString());
+}
+
+void FindBar::findPrevious()
+{
+    if (m_matches.isEmpty())
+        return;
+    const bool wraps = m_current <= 0;
+    goTo(wraps ? static_cast<int>(m_matches.size()) - 1 : m_current - 1, wraps ? u"С конца"_s : QString());
+}
+
+void FindBar::goTo(int index, const QString& note)
+{
+    m_current = index;
+    QTextCursor caret(m_pane->document());
+    caret.setPosition(m_matches[index]);
+    m_pane->setTextCursor(caret);
+    m_pane->ensureCursorVisible();
+    m_note = note;
+    if (note.isEmpty())
+        m_noteTimer.stop();
+    else
+        m_noteTimer.start();
+    mark();
+    showStatus();
+}
+
+void FindBar::endNote()
+{
+    m_noteTimer.stop();
+    m_note.clear();
+    showStatus();
+}
+
+void FindBar::mark()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    const int length = static_cast<int>(text().size());
+    for (int i = 0; i < m_matches.size(); ++i)
+        marks.append(marked(m_pane->document(), m_matches[i], length, i == m_current ? CurrentColour : MatchColour));
+    m_pane->setExtraSelections(marks);
+}
+
+void FindBar::showStatus()
+{
+    QString shown;
+    if (!m_matches.isEmpty())
+        shown = u"%1 из %2"_s.arg(m_current + 1).arg(m_matches.size());
+    else if (!text().isEmpty())
+        shown = u"Не найдено"_s;
+    if (!m_note.isEmpty())
+        shown = m_note + u" · "_s + shown;
+    m_status->setText(shown);
+    const int width = shown.isEmpty() ? 0 : m_status->fontMetrics().horizontalAdvance(shown) + 8;
+    setTextMargins(0, 0, width, 0);
+    m_status->setGeometry(this->width() - width - 4, 0, width, height());
+}
+
+void FindBar::place()
+{
+    const QRect text = m_pane->viewport()->geometry();
+    setGeometry(text.left(), text.bottom() + 1, text.width(), sizeHint().height());
+    showStatus();
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        dismiss();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & Qt::ShiftModifier)
+            findPrevious();
+        else
+            findNext();
+        // Taken here, so no default button of the window fires.
+        event->accept();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The text area shrinks or grows as its scroll bar comes and goes.
+    if (watched == m_pane->viewport() && event->type() == QEvent::Resize && !isHidden())
+        place();
+    return QLineEdit::eventFilter(watched, event);
+}

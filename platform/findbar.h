@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+class QLabel;
+class RichTextBox;
+
+// A find field along the bottom edge of a reading pane, over the pane. Ctrl+F
+// in the pane's window opens it (so does F3 while it is closed); typing marks
+// every match and moves the caret to the first one from where it stood; Enter
+// or F3 goes to the next match, Shift with either to the one before, wrapping
+// at the ends. Letter case does not count, nor the difference between "е"
+// and "ё". Esc closes it, and so does a new text in the pane. Only the pane's
+// marks and caret change: its text never does.
+class FindBar final : public QLineEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FindBar)
+
+public:
+    // How long a wrap at either end is announced.
+    static constexpr int NoteMilliseconds = 1500;
+
+    explicit FindBar(RichTextBox* pane);
+    ~FindBar() override;
+
+    void open();
+    void dismiss();
+    void findNext();
+    void findPrevious();
+
+    // The matches in the pane's shown text, as start positions; the one the
+    // caret is at, -1 for none.
+    QList<int> matches() const;
+    int currentMatch() const;
+    // What the field shows at its right: "3 из 17", with the wrap note while
+    // it lasts.
+    QString status() const;
+
+    // The text as it is compared: lower case, "ё" read as "е". It keeps every
+    // character's position.
+    static QString folded(const QString& text);
+
+    // The note's end; the timer calls it, tests may too.
+    void endNote();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void search();
+    void goTo(int index, const QString& note);
+    void mark();
+    void showStatus();
+    void place();
+
+    RichTextBox* m_pane;
+    QLabel* m_status;
+    QTimer m_noteTimer;
+    QPointer<QWidget> m_focusBefore;
+    QList<int> m_matches;
+    int m_current = -1;
+    QString m_note;
+};
