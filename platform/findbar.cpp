@@ -32,6 +32,7 @@ QTextEdit::ExtraSelection marked(QTextDocument* document, int start, int length,
 FindBar::FindBar(RichTextBox* pane)
     : QLineEdit(pane)
     , m_pane(pane)
+    , m_textArea(pane->viewport())
     , m_status(new QLabel(this))
 {
     setObjectName(u"findBar"_s);
@@ -52,7 +53,7 @@ FindBar::FindBar(RichTextBox* pane)
     connect(this, &QLineEdit::textEdited, this, &FindBar::search);
     // A new text in the pane, such as another title chosen, ends the search.
     connect(m_pane, &QPlainTextEdit::textChanged, this, &FindBar::dismiss);
-    m_pane->viewport()->installEventFilter(this);
+    m_textArea->installEventFilter(this);
 
     // The keys work wherever the focus is in the pane's window.
     QWidget* window = m_pane->window();
@@ -226,7 +227,7 @@ void FindBar::showStatus()
 
 void FindBar::place()
 {
-    const QRect text = m_pane->viewport()->geometry();
+    const QRect text = m_textArea->geometry();
     setGeometry(text.left(), text.bottom() + 1, text.width(), sizeHint().height());
     showStatus();
 }
@@ -255,7 +256,7 @@ void FindBar::keyPressEvent(QKeyEvent* event)
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
     // The text area shrinks or grows as its scroll bar comes and goes.
-    if (watched == m_pane->viewport() && event->type() == QEvent::Resize && !isHidden())
+    if (watched == m_textArea && event->type() == QEvent::Resize && !isHidden())
         place();
     return QLineEdit::eventFilter(watched, event);
 }

@@ -59,6 +59,8 @@ private:
     void place();
 
     RichTextBox* m_pane;
+    // The pane's text area, under the pane's frame and beside its scroll bar.
+    QWidget* m_textArea;
     QLabel* m_status;
     QTimer m_noteTimer;
     QPointer<QWidget> m_focusBefore;
