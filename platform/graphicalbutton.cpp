@@ -1,8 +1,9 @@
 #include "graphicalbutton.h"
 
+#include "focusrect.h"
+
+#include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 GraphicalButton::GraphicalButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent)
@@ -82,11 +83,21 @@ void GraphicalButton::paintEvent(QPaintEvent*)
         p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
     }
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = r.adjusted(4, 3, -4, -3);
-        focus.backgroundColor = m_face;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    if (hasFocus())
+        drawFocusRect(p, r.adjusted(3, 3, -3, -3), m_face);
+}
+
+void GraphicalButton::keyPressEvent(QKeyEvent* event)
+{
+    // A push button clicks on Enter as well, at once; Space stays with the
+    // base class, which clicks on the release.
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            click();
+        return;
     }
+    QPushButton::keyPressEvent(event);
 }

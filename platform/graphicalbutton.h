@@ -5,7 +5,9 @@
 
 // A command or option button in "graphical" style: its face is painted in its
 // own background colour with a classic raised bevel, sunken while pressed or,
-// for an option button, while it is the selected one of its group.
+// for an option button, while it is the selected one of its group. Enter and
+// Space click it while it has the focus, and a dotted rectangle inside its face
+// shows that focus.
 class GraphicalButton final : public QPushButton
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor m_face;

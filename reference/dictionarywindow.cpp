@@ -2,6 +2,7 @@
 
 #include "draghandle.h"
 #include "glossary.h"
+#include "listbox.h"
 #include "look.h"
 #include "outlinerect.h"
 #include "placement.h"
@@ -41,7 +42,7 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(QColor(look::Periwinkle), this))
     , Edit1(new QLineEdit(this))
-    , List1(new QListWidget(this))
+    , List1(new ListBox(this))
     , List2(new QListWidget(this))
     , Shape2(new OutlineRect(QColor(look::Orchid), this))
     , edit2(new RichTextBox(this))
@@ -58,7 +59,6 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     List1->setObjectName(u"List1"_s);
     List1->setGeometry(twipsRect(240, 960, 6135, 3696));
     List1->setToolTip(u"Двойной щелчек для выбора"_s);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
     setWhiteBase(List1);
 
     List2->setObjectName(u"List2"_s);
@@ -96,12 +96,6 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
 
 DictionaryWindow::~DictionaryWindow() = default;
 
-int DictionaryWindow::selectedTerm() const
-{
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    return selected.isEmpty() ? -1 : List1->row(selected.first());
-}
-
 void DictionaryWindow::termSearch()
 {
     edit2->setText(QString());
@@ -121,11 +115,11 @@ void DictionaryWindow::termSearch()
 
 void DictionaryWindow::showDefinition()
 {
-    const int chosen = selectedTerm();
+    const int chosen = List1->selectedIndex();
     // Runs the term search unless the box already holds the term; either way
     // a term is selected afterwards, the first one for an empty box.
     Edit1->setText(chosen >= 0 ? List1->item(chosen)->text() : QString());
-    const int row = selectedTerm();
+    const int row = List1->selectedIndex();
     if (row < 0 || row >= List2->count())
         return;
     List2->setCurrentRow(row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listbox.h"
 #include "sectionwindow.h"
 
 class DragHandle;
@@ -40,7 +41,7 @@ public:
     DragHandle* const pic1;
     OutlineRect* const Shape1;
     QLineEdit* const Edit1;   // search box
-    QListWidget* const List1; // terms
+    ListBox* const List1;     // terms
     QListWidget* const List2; // definitions, never visible
     OutlineRect* const Shape2;
     RichTextBox* const edit2; // definition pane
@@ -49,9 +50,6 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-
-private:
-    int selectedTerm() const;
 
 private:
     // Whether this window is the program's active one; leaving for another

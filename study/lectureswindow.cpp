@@ -96,7 +96,7 @@ void LecturesWindow::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 void LecturesWindow::showLecture()
 {
     const int i = List1->selectedIndex();
-    // Ctrl+click can leave no title chosen: the pane keeps what it shows.
+    // With no title chosen the pane keeps what it shows.
     if (i < 0) {
         Command1->setEnabled(false);
         return;

@@ -102,7 +102,7 @@ void TestsWindow::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 void TestsWindow::showTest()
 {
     const int i = List1->selectedIndex();
-    // Ctrl+click can leave no title chosen: the pane keeps what it shows.
+    // With no title chosen the pane keeps what it shows.
     if (i < 0) {
         Command1->setEnabled(false);
         return;

@@ -1,5 +1,6 @@
 #include "picturearea.h"
 
+#include "focusrect.h"
 #include "smoothing.h"
 #include "twips.h"
 
@@ -311,6 +312,8 @@ void PictureArea::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paintPicture(p);
+    if (hasFocus())
+        drawFocusRect(p, rect().adjusted(2, 2, -3, -3));
 }
 
 void PictureArea::paintPicture(QPainter& p)

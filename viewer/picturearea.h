@@ -69,7 +69,7 @@ private:
         QRgb background = 0;
     };
 
-    // The background and the picture, the whole area.
+    // The background and the picture, the whole area; the focus mark goes on top.
     void paintPicture(QPainter& p);
     void paintFromCache(QPainter& p, const QImage& picture, const QRectF& element, const QRectF& visible);
 

@@ -6,6 +6,7 @@
 #include "draghandle.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
+#include "listbox.h"
 #include "look.h"
 #include "picturearea.h"
 #include "richtextbox.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 
 #include <iterator>
@@ -102,14 +102,11 @@ constexpr double ElementWidth = 6012;
 constexpr double ElementHeight = 5172;
 
 template <size_t N>
-QListWidget* specimenList(QWidget* parent, const QString& name, const char16_t* const (&entries)[N],
-                          const QRect& geometry)
+ListBox* specimenList(QWidget* parent, const QString& name, const char16_t* const (&entries)[N], const QRect& geometry)
 {
-    auto* list = new QListWidget(parent);
+    auto* list = new ListBox(parent);
     list->setObjectName(name);
     list->setGeometry(geometry);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSortingEnabled(false);
     for (const char16_t* entry : entries)
         list->addItem(QString::fromUtf16(entry));
     look::paintBase(list, look::highlightText());
@@ -220,13 +217,10 @@ ViewerWindow::ViewerWindow(QWidget* parent)
         if (on)
             showMacro();
     });
-    // A list's click is a change of its selected entry, by mouse or keys.
-    // Not the current row: focus alone makes the first entry current without
-    // choosing it.
-    connect(ListMicro, &QListWidget::itemSelectionChanged, this,
-            [this] { choose(ListMicro, ContentStore::micro()); });
-    connect(ListMacro, &QListWidget::itemSelectionChanged, this,
-            [this] { choose(ListMacro, ContentStore::macro()); });
+    // A list's click is every choice the student makes in it, by mouse or
+    // keys, a click on the entry already chosen included.
+    connect(ListMicro, &ListBox::chosen, this, [this] { choose(ListMicro, ContentStore::micro()); });
+    connect(ListMacro, &ListBox::chosen, this, [this] { choose(ListMacro, ContentStore::macro()); });
 
     // Loading selects "Микро".
     Option1->setChecked(true);
@@ -283,12 +277,11 @@ void ViewerWindow::showMacro()
     ListMacro->setVisible(true);
 }
 
-void ViewerWindow::choose(QListWidget* list, ContentStore& store)
+void ViewerWindow::choose(const ListBox* list, ContentStore& store)
 {
-    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
+    const int i = list->selectedIndex();
+    if (i < 0)
         return;
-    const int i = selected.first().row();
 
     PictMain->setBackground(Qt::black);
     imMain->setStretch(true);

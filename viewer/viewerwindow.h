@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imageelement.h"
+#include "listbox.h"
 #include "sectionwindow.h"
 
 class ContentStore;
@@ -10,7 +11,7 @@ class ImageElement;
 class PictureArea;
 class QAction;
 class QGroupBox;
-class QListWidget;
+
 class QMenu;
 class RichTextBox;
 
@@ -43,8 +44,8 @@ public:
     GraphicalButton* BtnEnh2 = nullptr;
     GraphicalButton* Command1 = nullptr; // Словарь
     GraphicalButton* Command2 = nullptr; // Сокращения
-    QListWidget* ListMicro = nullptr;
-    QListWidget* ListMacro = nullptr;
+    ListBox* ListMicro = nullptr;
+    ListBox* ListMacro = nullptr;
     PictureArea* PictMain = nullptr;
     ImageElement* imMain = nullptr;
     QGroupBox* Frame1 = nullptr;
@@ -70,7 +71,7 @@ public:
 private:
     void showMicro();
     void showMacro();
-    void choose(QListWidget* list, ContentStore& store);
+    void choose(const ListBox* list, ContentStore& store);
 
     QString m_lookupText;
 };

@@ -581,10 +581,10 @@ void TestStudy::lecturesPrintEnablement()
     clickTitle(window.List1, 0);
     QVERIFY(window.Command1->isEnabled());
 
-    // Ctrl+click takes the selection away: nothing to print, the pane stays.
+    // Ctrl+click does not take the choice back: the title stays printable.
     clickTitle(window.List1, 0, Qt::ControlModifier);
-    QVERIFY(window.List1->selectedItems().isEmpty());
-    QVERIFY(!window.Command1->isEnabled());
+    QCOMPARE(window.List1->selectedIndex(), 0);
+    QVERIFY(window.Command1->isEnabled());
     QCOMPARE(window.RichTextBox1->text(), Placeholder);
 
     // The keyboard chooses as the mouse does, from the first title on.

@@ -136,6 +136,13 @@ double repeatedNeighbours(const QImage& image)
     return static_cast<double>(equal) / static_cast<double>(pairs);
 }
 
+// What the area shows inside the dotted focus mark along its edges.
+QImage insideFocusMark(QWidget* area)
+{
+    const QImage all = area->grab().toImage();
+    return all.copy(all.rect().adjusted(4, 4, -4, -4));
+}
+
 bool allPixels(const QImage& image, QRgb colour)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -427,7 +434,7 @@ void TestViewer::loadedState()
     QCOMPARE(stateOf(w), (State{0, 0, 6012, 5172, false, QImage().cacheKey(), QString()}));
     QVERIFY(w->imMain->isVisible());
     QVERIFY(w->text1->text().isEmpty());
-    QVERIFY(allPixels(w->PictMain->grab().toImage(), qRgb(255, 255, 255)));
+    QVERIFY(allPixels(insideFocusMark(w->PictMain), qRgb(255, 255, 255)));
 }
 
 void TestViewer::selectionSteps_data()
@@ -490,7 +497,7 @@ void TestViewer::selectionSteps()
         QCOMPARE(w->text1->text(), *(macro ? ContentStore::macro() : ContentStore::micro()).text(1));
     }
     if (!pictureSize.isValid())
-        QVERIFY(allPixels(w->PictMain->grab().toImage(), qRgb(0, 0, 0)));
+        QVERIFY(allPixels(insideFocusMark(w->PictMain), qRgb(0, 0, 0)));
 }
 
 void TestViewer::naturalSizeShowsMiddleOfPictureSharp()
@@ -756,12 +763,12 @@ void TestViewer::dragKeepsGrabbedPointUnderPointer()
     // command brings it back at its zoomed size.
     testmouse::move(w->PictMain, QPointF(4000, 3000), Qt::LeftButton);
     testmouse::send(w->PictMain, QEvent::MouseButtonRelease, QPointF(4000, 3000), Qt::LeftButton, {});
-    QVERIFY(allPixels(w->PictMain->grab().toImage(), qRgb(0, 0, 0)));
+    QVERIFY(allPixels(insideFocusMark(w->PictMain), qRgb(0, 0, 0)));
     QTest::mouseClick(w->BtnEnh2, Qt::LeftButton);
     COMPARE_EXACT(w->imMain->top(), -1831.0F);
     COMPARE_EXACT(w->imMain->left(), -2800.5F);
     COMPARE_EXACT(w->imMain->width(), 11616.0F);
-    QVERIFY(!allPixels(w->PictMain->grab().toImage(), qRgb(0, 0, 0)));
+    QVERIFY(!allPixels(insideFocusMark(w->PictMain), qRgb(0, 0, 0)));
 }
 
 void TestViewer::unboundedZoomStaysAlive()
@@ -799,7 +806,7 @@ void TestViewer::unboundedZoomStaysAlive()
     for (int i = 0; i < 2000; ++i)
         QTest::mouseClick(w->BtnEnh1, Qt::LeftButton);
     QVERIFY(w->imMain->width() >= ImageElement::MinExtent);
-    QVERIFY(allPixels(w->PictMain->grab().toImage(), qRgb(0, 0, 0)));
+    QVERIFY(allPixels(insideFocusMark(w->PictMain), qRgb(0, 0, 0)));
     const float smallest = w->imMain->width();
     QTest::mouseClick(w->BtnEnh3, Qt::LeftButton);
     QVERIFY(w->imMain->width() > smallest);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QColor>
+
+class QPainter;
+class QRect;
+
+// The dotted rectangle that shows which control takes the keys: every other
+// pixel of the outline of r, drawn inside the control's face. On a face of one
+// colour the dots are black or white, whichever stands out; over a picture,
+// where no single colour stands out everywhere (face invalid), black and white
+// dots alternate, so the rectangle shows on any colour.
+void drawFocusRect(QPainter& painter, const QRect& r, const QColor& face = QColor());
