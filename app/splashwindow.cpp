@@ -1,6 +1,7 @@
 #include "splashwindow.h"
 
 #include "contentstore.h"
+#include "iconpicture.h"
 #include "look.h"
 #include "mainmenu.h"
 #include "outlinerect.h"
@@ -42,10 +43,9 @@ SplashWindow::SplashWindow(QWidget* parent)
     auto* shape3 = new OutlineRect(look::windowText(), this);
     shape3->setObjectName(u"Shape3"_s);
     shape3->setGeometry(twipsRect(0, 0, 5772, 3252));
-    auto* disc = new QLabel(this);
+    auto* disc = new IconPicture(look::iconSet(u"cd"_s), QSize(32, 32), this);
     disc->setObjectName(u"Image1"_s);
-    disc->setPixmap(QPixmap(u":/icons/cd-32.png"_s));
-    disc->setGeometry(twips(120), twips(2352), 32, 32);
+    disc->move(twips(120), twips(2352));
     look::label(this, u"Label3"_s, u"анатомия"_s, twipsRect(1200, 1200, 2775, 735),
                 look::font(Face::ArialBlack, 21.6), Qt::black);
     auto* line1 = new RuleLine(twips(1200), twips(5760), twips(1800), QColor(look::DarkGrey), this);

@@ -1,19 +1,18 @@
 #include "draghandle.h"
 
+#include "look.h"
 #include "twips.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
 DragHandle::DragHandle(QWidget* parent, int leftTwips, int topTwips)
-    : QWidget(parent)
-    , m_icon(u":/icons/clip-32.png"_s)
+    // The icon is shown at its natural size, not stretched.
+    : IconPicture(look::iconSet(u"clip"_s), QSize(32, 32), parent)
 {
     setObjectName(u"pic1"_s);
-    // The icon is shown at its natural size, not stretched.
-    setGeometry(twips(leftTwips), twips(topTwips), 32, 32);
+    move(twips(leftTwips), twips(topTwips));
     // Moves without a button change the pointer too.
     setMouseTracking(true);
 }
@@ -57,10 +56,4 @@ void DragHandle::mouseMoveEvent(QMouseEvent* event)
     const float top = static_cast<float>(pixelsToTwips(w->y())) + y - m_pressY;
     w->move(w->x(), twips(top));
     event->accept();
-}
-
-void DragHandle::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_icon);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
+#include "iconpicture.h"
 
 // The paper-clip icon in the corner of the secondary windows. Dragging it with
 // the left button alone moves its window; the point where it was grabbed stays
 // under the mouse. It is the only way to move a window without a title bar.
-class DragHandle final : public QWidget
+class DragHandle final : public IconPicture
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DragHandle)
@@ -24,10 +23,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_icon;
     float m_pressX = 0.0F;
     float m_pressY = 0.0F;
 };

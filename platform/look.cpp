@@ -68,8 +68,17 @@ QFont font(Face face, qreal pointSize, bool bold, bool underline)
 
 QIcon windowIcon()
 {
-    QIcon icon(u":/icons/app-32.png"_s);
-    icon.addFile(u":/icons/app-16.png"_s);
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64})
+        icon.addFile(u":/icons/app-%1.png"_s.arg(size));
+    return icon;
+}
+
+QIcon iconSet(const QString& name)
+{
+    QIcon icon;
+    for (const int size : {32, 48, 64})
+        icon.addFile(u":/icons/%1-%2.png"_s.arg(name).arg(size));
     return icon;
 }
 

@@ -27,8 +27,13 @@ void installFonts();
 
 QFont font(Face face, qreal pointSize, bool bold = false, bool underline = false);
 
-// The application icon that every bordered window carries.
+// The application icon that every bordered window carries, drawn at every
+// size a title bar or task switcher asks for up to twice 32 pixels.
 QIcon windowIcon();
+
+// One of the program's 32-pixel icons with its drawings for device pixel
+// ratios of 1.5 and 2: the resources ":/icons/<name>-32.png", -48 and -64.
+QIcon iconSet(const QString& name);
 
 // A white client area, as every window of the program has.
 void paintWhite(QWidget* window);

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void dragHandleButtons_data();
     void dragHandleButtons();
     void dragHandleKeepsGrabbedPoint();
+    void iconsAreDrawnForEachPixelRatio_data();
+    void iconsAreDrawnForEachPixelRatio();
     void optionButtonsExcludeEachOther();
 };
 
@@ -239,6 +241,42 @@ void TestPlatform::dragHandleKeepsGrabbedPoint()
     // Later moves carry the window, far off the screen too.
     testmouse::move(handle, QPointF(-1000 + 7, -900 + 9), Qt::LeftButton);
     QCOMPARE(window.pos(), QPoint(-700, -700));
+}
+
+void TestPlatform::iconsAreDrawnForEachPixelRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("handleDrawing");
+    QTest::addColumn<QString>("windowDrawing");
+    QTest::newRow("1") << 1.0 << u":/icons/clip-32.png"_s << u":/icons/app-32.png"_s;
+    QTest::newRow("1.5") << 1.5 << u":/icons/clip-48.png"_s << u":/icons/app-48.png"_s;
+    QTest::newRow("2") << 2.0 << u":/icons/clip-64.png"_s << u":/icons/app-64.png"_s;
+}
+
+void TestPlatform::iconsAreDrawnForEachPixelRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QString, handleDrawing);
+    QFETCH(QString, windowDrawing);
+    // Pixels alone: the drawings' files carry no ratio.
+    const auto argb = [](const QImage& image) {
+        QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        pixels.setDevicePixelRatio(1);
+        return pixels;
+    };
+
+    // The handle paints its drawing for the device's ratio as it is: at 1 the
+    // 32-pixel drawing, elsewhere one drawn for that size, never a scaled one.
+    DragHandle handle(nullptr, 0, 0);
+    QImage painted(QSize(32, 32) * ratio, QImage::Format_ARGB32);
+    painted.fill(Qt::transparent);
+    painted.setDevicePixelRatio(ratio);
+    handle.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(argb(painted), argb(QImage(handleDrawing)));
+
+    // The window icon gives the title bar a drawing of its own at each ratio.
+    const QImage title = look::windowIcon().pixmap(QSize(32, 32), ratio).toImage();
+    QCOMPARE(argb(title), argb(QImage(windowDrawing)));
 }
 
 void TestPlatform::optionButtonsExcludeEachOther()

@@ -103,46 +103,76 @@ QImage IconSet::application16()
     return c.image();
 }
 
-QImage IconSet::compactDisc32()
+namespace {
+
+// The compact disc's colour at (dx, dy) from its centre, in design units of 32
+// to the side; '.' outside the disc and in its hole.
+char discColour(double dx, double dy)
 {
-    PixelCanvas c(32, 32);
     // Colour bands of the rainbow sheen, from the hub outwards.
     const char bands[] = {'a', 'l', 'y', 'f', 'a', 'w'};
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const double dx = x + 0.5 - 16.0;
-            const double dy = y + 0.5 - 16.0;
-            const double r = std::hypot(dx, dy);
-            const double a = std::atan2(dy, dx) * 180.0 / M_PI; // 0 = right, 90 = down
-            if (r > 15.2 || r <= 2.6)
-                continue;
-            if (r > 14.2) {
-                c.set(x, y, dx + dy > 0 ? 'k' : 'G');
-                continue;
+    const double r = std::hypot(dx, dy);
+    const double a = std::atan2(dy, dx) * 180.0 / M_PI; // 0 = right, 90 = down
+    if (r > 15.2 || r <= 2.6)
+        return '.';
+    if (r > 14.2)
+        return dx + dy > 0 ? 'k' : 'G';
+    if (r <= 3.6)
+        return 'G';
+    if (r <= 5.6)
+        return r > 4.8 ? 'G' : 'w';
+    // Reflections in two opposite wedges, lit from the upper left.
+    const double fromLight = std::fabs(std::remainder(a + 135.0, 180.0));
+    if (fromLight < 24.0) {
+        const int band = static_cast<int>((r - 5.6) / 1.5);
+        return bands[band % 6];
+    }
+    if (a > 20.0 && a < 75.0)
+        return 'G';
+    if (a > -70.0 && a < -30.0 && r > 9.0 && r < 12.5)
+        return 'w';
+    return 's';
+}
+
+} // namespace
+
+QImage IconSet::compactDisc32()
+{
+    // One sample at each pixel's centre: the palette's colours only.
+    PixelCanvas c(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            c.set(x, y, discColour(x + 0.5 - 16.0, y + 0.5 - 16.0));
+    return c.image();
+}
+
+QImage IconSet::compactDisc(int size)
+{
+    // The same rings and wedges sampled afresh at this size, each pixel the
+    // mean of a grid of samples, so edges are smooth rather than stepped.
+    constexpr int Grid = 4;
+    const double unitsPerPixel = 32.0 / size;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int j = 0; j < Grid; ++j) {
+                for (int i = 0; i < Grid; ++i) {
+                    const double dx = (x + (i + 0.5) / Grid) * unitsPerPixel - 16.0;
+                    const double dy = (y + (j + 0.5) / Grid) * unitsPerPixel - 16.0;
+                    const QRgb rgb = PixelCanvas::rgb(discColour(dx, dy));
+                    const int alpha = qAlpha(rgb);
+                    sum[0] += qRed(rgb) * alpha / 255;
+                    sum[1] += qGreen(rgb) * alpha / 255;
+                    sum[2] += qBlue(rgb) * alpha / 255;
+                    sum[3] += alpha;
+                }
             }
-            if (r <= 3.6) {
-                c.set(x, y, 'G');
-                continue;
-            }
-            if (r <= 5.6) {
-                c.set(x, y, r > 4.8 ? 'G' : 'w');
-                continue;
-            }
-            // Reflections in two opposite wedges, lit from the upper left.
-            const double fromLight = std::fabs(std::remainder(a + 135.0, 180.0));
-            char colour = 's';
-            if (fromLight < 24.0) {
-                const int band = static_cast<int>((r - 5.6) / 1.5);
-                colour = bands[band % 6];
-            } else if (a > 20.0 && a < 75.0) {
-                colour = 'G';
-            } else if (a > -70.0 && a < -30.0 && r > 9.0 && r < 12.5) {
-                colour = 'w';
-            }
-            c.set(x, y, colour);
+            const auto mean = [](int total) { return (total + Grid * Grid / 2) / (Grid * Grid); };
+            image.setPixel(x, y, qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3])));
         }
     }
-    return c.image();
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage IconSet::paperClip32()

@@ -6,6 +6,7 @@
 #include "iconset.h"
 #include "liverslice.h"
 #include "micrograph.h"
+#include "paperclipicon.h"
 #include "rng.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,13 @@ int main(int argc, char *argv[])
     std::sort(icoImages.begin(), icoImages.end(), [](const QImage &a, const QImage &b) { return a.width() < b.width(); });
     ok &= saveBytes(applicationIcon.svg(), icons + QStringLiteral("/app.svg"));
     ok &= saveBytes(icoFile(icoImages), icons + QStringLiteral("/app.ico"));
+    // The disc and the drag handle at 1, 1.5 and 2 device pixels per pixel.
     ok &= savePng(IconSet::compactDisc32(), icons + QStringLiteral("/cd-32.png"));
     ok &= savePng(IconSet::paperClip32(), icons + QStringLiteral("/clip-32.png"));
+    const PaperClipIcon paperClip;
+    for (int size : {48, 64}) {
+        ok &= savePng(IconSet::compactDisc(size), icons + QStringLiteral("/cd-%1.png").arg(size));
+        ok &= savePng(paperClip.render(size), icons + QStringLiteral("/clip-%1.png").arg(size));
+    }
     return ok ? 0 : 1;
 }
