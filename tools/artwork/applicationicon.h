@@ -7,7 +7,7 @@
 #include <QList>
 
 // The application icon for the sizes the sixteen-colour pixel drawings do not
-// cover (24 px and up, and the scalable file): the same folder, sheet of paper
+// cover (48 px and up, and the scalable file): the same folder, sheet of paper
 // and pointing hand.
 class ApplicationIcon final : public FlatDrawing
 {

@@ -103,6 +103,56 @@ QImage IconSet::application16()
     return c.image();
 }
 
+QImage IconSet::application24()
+{
+    PixelCanvas c(24, 24);
+    // Back of the folder with its tab.
+    c.hline(1, 7, 4, 'k');
+    c.hline(1, 7, 5, 'y');
+    c.fillRect(0, 5, 18, 21, 'o');
+    c.fillRect(1, 6, 17, 20, 'y');
+    c.vline(0, 5, 21, 'k');
+    c.vline(18, 5, 21, 'k');
+
+    // The sheet of paper standing in the folder.
+    c.fillRect(4, 1, 15, 12, 'w');
+    c.frameRect(4, 1, 15, 12, 'k');
+    c.hline(6, 11, 3, 'n');
+    c.hline(6, 13, 5, 'n');
+    c.hline(6, 12, 7, 'n');
+    c.hline(6, 13, 9, 'n');
+
+    // Front flap of the folder over the sheet.
+    c.fillRect(0, 11, 18, 21, 'y');
+    c.hline(0, 18, 10, 'k');
+    c.hline(1, 17, 11, 'w');
+    c.vline(17, 12, 20, 'o');
+    c.hline(1, 17, 20, 'o');
+    c.hline(0, 18, 21, 'k');
+    c.vline(0, 10, 21, 'k');
+    c.vline(18, 10, 21, 'k');
+
+    // The pointing hand, in front of everything.
+    c.sprite(10, 8, {
+        "...kk.........",
+        "..kwwk........",
+        "..kwwk........",
+        "..kwwk........",
+        "..kwwkkk......",
+        "..kwwkwwkkk...",
+        "..kwwkwwkwwkk.",
+        "kkkwwkwwkwwkwk",
+        "kwwkwwwwwwwkwk",
+        "kwwwwwwwwwwwwk",
+        ".kwwwwwwwwwwsk",
+        "..kwwwwwwwwsk.",
+        "...kwwwwwwwsk.",
+        "...kwwwwwwsk..",
+        "...kkkkkkkkk..",
+    });
+    return c.image();
+}
+
 namespace {
 
 // The compact disc's colour at (dx, dy) from its centre, in design units of 32

@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -98,19 +97,20 @@ int main(int argc, char *argv[])
     ok &= saveJpeg(closing.organOnTray(), pictures + QStringLiteral("/closing-macro-1.jpg"), 90);
     ok &= saveJpeg(closing.specimenJar(), pictures + QStringLiteral("/closing-macro-2.jpg"), 90);
 
-    // The application icon: pixel drawings at 16 and 32, the flat drawing
-    // rendered afresh at every other size, a scalable file and a Windows icon.
+    // The application icon: pixel drawings at 16, 24 and 32, the flat drawing
+    // rendered afresh at every larger size, a scalable file and a Windows icon.
     const ApplicationIcon applicationIcon;
-    QList<QImage> icoImages = {IconSet::application16(), IconSet::application32()};
-    ok &= savePng(icoImages[0], icons + QStringLiteral("/app-16.png"));
-    ok &= savePng(icoImages[1], icons + QStringLiteral("/app-32.png"));
-    for (int size : {24, 48, 64, 128, 256}) {
-        const QImage image = applicationIcon.render(size);
-        ok &= savePng(image, icons + QStringLiteral("/app-%1.png").arg(size));
-        if (size != 128)
+    QList<QImage> icoImages;
+    const auto saveApplicationIcon = [&](const QImage &image, bool inIco) {
+        ok &= savePng(image, icons + QStringLiteral("/app-%1.png").arg(image.width()));
+        if (inIco)
             icoImages.append(image);
-    }
-    std::sort(icoImages.begin(), icoImages.end(), [](const QImage &a, const QImage &b) { return a.width() < b.width(); });
+    };
+    saveApplicationIcon(IconSet::application16(), true);
+    saveApplicationIcon(IconSet::application24(), true);
+    saveApplicationIcon(IconSet::application32(), true);
+    for (int size : {48, 64, 128, 256})
+        saveApplicationIcon(applicationIcon.render(size), size != 128);
     ok &= saveBytes(applicationIcon.svg(), icons + QStringLiteral("/app.svg"));
     ok &= saveBytes(icoFile(icoImages), icons + QStringLiteral("/app.ico"));
     // The disc and the drag handle at 1, 1.5 and 2 device pixels per pixel.
