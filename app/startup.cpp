@@ -13,6 +13,10 @@
 
 #include <algorithm>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -25,6 +29,25 @@ QString organisationDomain(const QString& appId)
     labels.removeLast();
     std::reverse(labels.begin(), labels.end());
     return labels.join(u'.');
+}
+
+// With no session bus address, libdbus starts a bus of its own
+// ("dbus-launch --autolaunch") the moment the accessibility bridge asks for
+// one: the program would start a program nobody asked for. So where neither
+// the address nor the user's bus socket tells of a bus, the address names
+// libdbus's "disabled:" transport, which fails at once; a bus that is there
+// is used as before, and screen readers keep working.
+void keepDBusFromAutolaunching()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    struct stat userBus {};
+    if (!runtimeDir.isEmpty() && ::stat((runtimeDir + "/bus").constData(), &userBus) == 0 && S_ISSOCK(userBus.st_mode))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
 }
 
 } // namespace
@@ -53,6 +76,7 @@ void prepareApplication()
 
 int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)
 {
+    keepDBusFromAutolaunching();
     QApplication app(argc, argv);
     prepareApplication();
 

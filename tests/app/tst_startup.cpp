@@ -1,0 +1,159 @@
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The program's start-up seen from outside, on a real X server: the platform
+// integration there wakes the accessibility bridge, which asks for the D-Bus
+// session bus.
+class TestStartup final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void startsNoProgramWithoutASessionBus();
+    void usesTheSessionBus_data();
+    void usesTheSessionBus();
+
+private:
+    QProcessEnvironment environment(const QString& runtimeDir) const;
+    bool runDriver(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
+
+    QProcess m_xserver;
+    QString m_display;
+};
+
+void TestStartup::initTestCase()
+{
+    // -displayfd picks a free display and writes its number.
+    m_xserver.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s});
+    QVERIFY2(m_xserver.waitForStarted(), "Xvfb does not start");
+    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 20000);
+    m_display = u":"_s + QString::fromLatin1(m_xserver.readLine()).trimmed();
+}
+
+void TestStartup::cleanupTestCase()
+{
+    m_xserver.terminate();
+    m_xserver.waitForFinished();
+}
+
+namespace {
+
+QString makeRuntimeDir(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(u"runtime"_s);
+    QDir().mkdir(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+QProcessEnvironment TestStartup::environment(const QString& runtimeDir) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"DISPLAY"_s, m_display);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir);
+    env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    return env;
+}
+
+bool TestStartup::runDriver(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+{
+    QProcess driver;
+    driver.setProcessEnvironment(env);
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QSignalSpy finished(&driver, &QProcess::finished);
+    driver.start(program, arguments);
+    // The event loop runs meanwhile, so a test's bus can take connections.
+    if (!finished.wait(60000)) {
+        driver.kill();
+        driver.waitForFinished();
+        return false;
+    }
+    return driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
+}
+
+// Without a session bus libdbus would fork and look for dbus-launch along
+// the PATH to start one. Every program started under the trace is listed;
+// the driver itself must be the only one.
+void TestStartup::startsNoProgramWithoutASessionBus()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString trace = dir.filePath(u"trace"_s);
+    const QString runtimeDir = makeRuntimeDir(dir);
+
+    // LeakSanitizer cannot work under a tracer; the other cases run without one.
+    QProcessEnvironment env = environment(runtimeDir);
+    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    QVERIFY(runDriver(u"strace"_s,
+                      {u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=execve,execveat"_s, u"-o"_s, trace, QStringLiteral(MORPHEON_START_DRIVER)},
+                      env));
+
+    QFile file(trace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList started;
+    for (const QString& line : lines) {
+        if (line.contains(u"execve"_s))
+            started += line;
+    }
+    // The trace saw the driver start, so it would see any other program too.
+    QVERIFY2(!started.isEmpty() && started.first().contains(QStringLiteral(MORPHEON_START_DRIVER)), qPrintable(lines.join(u'\n')));
+    QVERIFY2(started.size() == 1, qPrintable(started.join(u'\n')));
+}
+
+// A bus that is there is still used, so screen readers keep working: the one
+// the address names, or the user's bus in the runtime folder.
+void TestStartup::usesTheSessionBus_data()
+{
+    QTest::addColumn<bool>("byAddress");
+    QTest::newRow("named by DBUS_SESSION_BUS_ADDRESS") << true;
+    QTest::newRow("the runtime folder's bus") << false;
+}
+
+void TestStartup::usesTheSessionBus()
+{
+    QFETCH(bool, byAddress);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString runtimeDir = makeRuntimeDir(dir);
+    const QString socket = byAddress ? dir.filePath(u"session-bus"_s) : runtimeDir + u"/bus"_s;
+
+    // Not a real bus: it counts who connects and hangs up, so the program
+    // carries on without one.
+    QLocalServer bus;
+    bus.setSocketOptions(QLocalServer::UserAccessOption);
+    QVERIFY2(bus.listen(socket), qPrintable(bus.errorString()));
+    int connections = 0;
+    connect(&bus, &QLocalServer::newConnection, this, [&] {
+        while (QLocalSocket* client = bus.nextPendingConnection()) {
+            ++connections;
+            client->abort();
+            client->deleteLater();
+        }
+    });
+
+    QProcessEnvironment env = environment(runtimeDir);
+    if (byAddress)
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + socket);
+    QVERIFY(runDriver(QStringLiteral(MORPHEON_START_DRIVER), {}, env));
+    QVERIFY(connections > 0);
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+
+#include "tst_startup.moc"
