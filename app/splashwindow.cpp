@@ -45,6 +45,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     shape3->setGeometry(twipsRect(0, 0, 5772, 3252));
     auto* disc = new IconPicture(look::iconSet(u"cd"_s), QSize(32, 32), this);
     disc->setObjectName(u"Image1"_s);
+    disc->setAccessibleName(u"Компакт-диск"_s);
     disc->move(twips(120), twips(2352));
     look::label(this, u"Label3"_s, u"анатомия"_s, twipsRect(1200, 1200, 2775, 735),
                 look::font(Face::ArialBlack, 21.6), Qt::black);

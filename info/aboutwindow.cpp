@@ -24,6 +24,7 @@ LinkLabel* linkLabel(QWidget* parent, const QString& text)
 {
     auto* l = new LinkLabel(parent);
     l->setObjectName(u"Label7"_s);
+    l->setAccessibleDescription(u"Открыть сайт учебного пособия в браузере"_s);
     l->setText(text);
     l->setGeometry(twipsRect(2160, 4200, 1980, 195));
     l->setFont(look::font(Face::MsSansSerif, 7.8, false, true));

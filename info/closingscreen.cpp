@@ -24,11 +24,14 @@ OutlineRect* box(QWidget* parent, const QString& name, const QColor& colour, con
     return r;
 }
 
-// A picture drawn stretched to its box, whatever its own size.
-QLabel* picture(QWidget* parent, const QString& name, const QString& file, const QRect& geometry)
+// A picture drawn stretched to its box, whatever its own size; a screen reader
+// announces what it shows.
+QLabel* picture(QWidget* parent, const QString& name, const QString& file, const QRect& geometry,
+                const QString& shows)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
+    l->setAccessibleName(shows);
     l->setPixmap(QPixmap(file));
     l->setScaledContents(true);
     l->setGeometry(geometry);
@@ -53,17 +56,21 @@ ClosingScreen::ClosingScreen(QWidget* parent)
     , Label1(look::label(this, u"Label1"_s, u"В полной версии Морфеон"_s, twipsRect(480, 120, 6855, 375),
                          look::font(Face::ArialBlack, 12, true), QColor(look::Magenta)))
     , Shape2(box(this, u"Shape2"_s, QColor(look::Periwinkle), twipsRect(120, 600, 7335, 2175)))
-    , Image4(picture(this, u"Image4"_s, u":/pictures/closing-micro-1.jpg"_s, twipsRect(360, 840, 1500, 1215)))
-    , Image3(picture(this, u"Image3"_s, u":/pictures/closing-micro-2.jpg"_s, twipsRect(1080, 1440, 1500, 1215)))
+    , Image4(picture(this, u"Image4"_s, u":/pictures/closing-micro-1.jpg"_s, twipsRect(360, 840, 1500, 1215),
+                    u"Предметное стекло с препаратом"_s))
+    , Image3(picture(this, u"Image3"_s, u":/pictures/closing-micro-2.jpg"_s, twipsRect(1080, 1440, 1500, 1215),
+                    u"Препарат под микроскопом"_s))
     , Label2(look::label(this, u"Label2"_s,
                          u"Более 25 микропрепаратов цифрового качества с подробным описанием и пояснениями."_s,
                          twipsRect(2760, 840, 4605, 735), look::font(Face::MsSansSerif, 9.6, true),
                          look::buttonText()))
     , Label4(line(this, u"Label4"_s, FullEditionNote, twipsRect(2760, 1680, 4605, 615)))
     , Shape3(box(this, u"Shape3"_s, QColor(look::Periwinkle), twipsRect(120, 2880, 7335, 2175)))
-    , Image2(picture(this, u"Image2"_s, u":/pictures/closing-macro-1.jpg"_s, twipsRect(360, 3000, 1515, 1215)))
+    , Image2(picture(this, u"Image2"_s, u":/pictures/closing-macro-1.jpg"_s, twipsRect(360, 3000, 1515, 1215),
+                    u"Почка на лотке"_s))
     // An upright picture squeezed into a landscape box.
-    , Image1(picture(this, u"Image1"_s, u":/pictures/closing-macro-2.jpg"_s, twipsRect(1080, 3720, 1515, 1215)))
+    , Image1(picture(this, u"Image1"_s, u":/pictures/closing-macro-2.jpg"_s, twipsRect(1080, 3720, 1515, 1215),
+                    u"Препарат в банке"_s))
     , Label3(look::label(this, u"Label3"_s,
                          u"Более 25 макропрепаратов цифрового качества с описанием и пояснениями."_s,
                          twipsRect(2760, 3120, 4605, 555), look::font(Face::MsSansSerif, 9.6, true),

@@ -12,6 +12,8 @@ DragHandle::DragHandle(QWidget* parent, int leftTwips, int topTwips)
     : IconPicture(look::iconSet(u"clip"_s), QSize(32, 32), parent)
 {
     setObjectName(u"pic1"_s);
+    setAccessibleName(u"Переместить окно"_s);
+    setAccessibleDescription(u"Перетащите значок левой кнопкой мыши, чтобы переместить окно"_s);
     move(twips(leftTwips), twips(topTwips));
     // Moves without a button change the pointer too.
     setMouseTracking(true);

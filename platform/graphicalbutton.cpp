@@ -13,13 +13,15 @@ GraphicalButton::GraphicalButton(const QString& caption, QWidget* parent)
 }
 
 GraphicalButton::GraphicalButton(QWidget* parent, const QString& objectName, const QString& caption,
-                                 const QRect& geometry, const QFont& font, const QColor& face, const QString& toolTip)
+                                 const QRect& geometry, const QFont& font, const QColor& face, const QString& toolTip,
+                                 const QString& accessibleName)
     : GraphicalButton(caption, parent)
 {
     setObjectName(objectName);
     setGeometry(geometry);
     setFont(font);
     setToolTip(toolTip);
+    setAccessibleName(accessibleName);
     m_face = face;
 }
 

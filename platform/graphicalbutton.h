@@ -16,9 +16,12 @@ class GraphicalButton final : public QPushButton
 public:
     explicit GraphicalButton(const QString& caption, QWidget* parent = nullptr);
     // A button as a layout row gives it: name, caption, place, font, face
-    // colour and tooltip.
+    // colour, tooltip and the name a screen reader announces, where the
+    // caption is a symbol that reads as nothing ("+", ">|<"); without one the
+    // caption is announced.
     GraphicalButton(QWidget* parent, const QString& objectName, const QString& caption, const QRect& geometry,
-                    const QFont& font, const QColor& face, const QString& toolTip = QString());
+                    const QFont& font, const QColor& face, const QString& toolTip = QString(),
+                    const QString& accessibleName = QString());
     ~GraphicalButton() override;
 
     QColor faceColour() const;

@@ -54,12 +54,14 @@ AbbreviationsWindow::AbbreviationsWindow(QWidget* parent)
     Shape1->setGeometry(twipsRect(0, 0, 3915, 2895));
 
     Exit->setObjectName(u"Exit"_s);
+    Exit->setAccessibleName(u"Закрыть"_s);
     Exit->setGeometry(twipsRect(240, 0, 255, 195));
     Exit->setFaceColour(Qt::white);
     Exit->setFont(look::font(look::Face::MsSansSerif, 7.8, true));
     connect(Exit, &QPushButton::clicked, this, &QWidget::close);
 
     Text1->setObjectName(u"Text1"_s);
+    Text1->setAccessibleName(u"Список сокращений"_s);
     Text1->setGeometry(twipsRect(360, 600, 3255, 2055));
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

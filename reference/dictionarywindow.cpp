@@ -54,11 +54,13 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     Edit1->setObjectName(u"Edit1"_s);
     Edit1->setGeometry(twipsRect(240, 600, 6135, 285));
     Edit1->setToolTip(u"Введите термин"_s);
+    Edit1->setAccessibleName(u"Поиск термина"_s);
     setWhiteBase(Edit1);
 
     List1->setObjectName(u"List1"_s);
     List1->setGeometry(twipsRect(240, 960, 6135, 3696));
     List1->setToolTip(u"Двойной щелчек для выбора"_s);
+    List1->setAccessibleName(u"Список терминов"_s);
     setWhiteBase(List1);
 
     List2->setObjectName(u"List2"_s);
@@ -82,6 +84,7 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     Shape2->setGeometry(twipsRect(135, 4920, 6360, 1695));
 
     edit2->setObjectName(u"edit2"_s);
+    edit2->setAccessibleName(u"Определение термина"_s);
     edit2->setGeometry(twipsRect(240, 5040, 6132, 1452));
     edit2->setTabChangesFocus(true);
     setWhiteBase(edit2);

@@ -42,6 +42,8 @@ LecturesWindow::LecturesWindow(QWidget* parent)
     Shape1->setGeometry(twipsRect(0, 0, 10215, 7695));
 
     RichTextBox1->setObjectName(u"RichTextBox1"_s);
+    RichTextBox1->setAccessibleName(u"Текст лекции"_s);
+    List1->setAccessibleName(u"Список лекций"_s);
     RichTextBox1->setGeometry(twipsRect(4080, 480, 6012, 6972));
     look::paintBase(RichTextBox1, look::highlightText());
     // Ctrl+F finds in the reading pane.

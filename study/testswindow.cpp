@@ -46,6 +46,8 @@ TestsWindow::TestsWindow(QWidget* parent)
     Shape1->setGeometry(twipsRect(0, 0, 10215, 7695));
 
     RichTextBox1->setObjectName(u"RichTextBox1"_s);
+    RichTextBox1->setAccessibleName(u"Текст теста"_s);
+    List1->setAccessibleName(u"Список тестов"_s);
     RichTextBox1->setGeometry(twipsRect(3600, 480, 6492, 6972));
     look::paintBase(RichTextBox1, look::highlightText());
     // Ctrl+F finds in the reading pane.

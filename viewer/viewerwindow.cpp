@@ -102,11 +102,13 @@ constexpr double ElementWidth = 6012;
 constexpr double ElementHeight = 5172;
 
 template <size_t N>
-ListBox* specimenList(QWidget* parent, const QString& name, const char16_t* const (&entries)[N], const QRect& geometry)
+ListBox* specimenList(QWidget* parent, const QString& name, const char16_t* const (&entries)[N], const QRect& geometry,
+                      const QString& accessibleName)
 {
     auto* list = new ListBox(parent);
     list->setObjectName(name);
     list->setGeometry(geometry);
+    list->setAccessibleName(accessibleName);
     for (const char16_t* entry : entries)
         list->addItem(QString::fromUtf16(entry));
     look::paintBase(list, look::highlightText());
@@ -123,27 +125,34 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     const QFont arialBlack = look::font(look::Face::ArialBlack, 8.4, true);
 
     const QColor face(look::Periwinkle);
-    Option1 = new GraphicalButton(this, u"Option1"_s, u"Микро"_s, twipsRect(2280, 120, 852, 255), arial, face);
-    Option2 = new GraphicalButton(this, u"Option2"_s, u"Макро"_s, twipsRect(3240, 120, 852, 255), arial, face);
+    Option1 = new GraphicalButton(this, u"Option1"_s, u"Микро"_s, twipsRect(2280, 120, 852, 255), arial, face, {},
+                                  u"Микропрепараты"_s);
+    Option2 = new GraphicalButton(this, u"Option2"_s, u"Макро"_s, twipsRect(3240, 120, 852, 255), arial, face, {},
+                                  u"Макропрепараты"_s);
     Option1->makeOptionButton();
     Option2->makeOptionButton();
     BtnEnh3 = new GraphicalButton(this, u"BtnEnh3"_s, u"+"_s, twipsRect(4200, 120, 495, 255), arialBlack, face,
-                                  u"Ближе"_s);
+                                  u"Ближе"_s, u"Ближе"_s);
     BtnEnh1 = new GraphicalButton(this, u"BtnEnh1"_s, u"-"_s, twipsRect(4800, 120, 495, 255), arialBlack, face,
-                                  u"Дальше"_s);
+                                  u"Дальше"_s, u"Дальше"_s);
     BtnEnh2 = new GraphicalButton(this, u"BtnEnh2"_s, u">|<"_s, twipsRect(5520, 120, 495, 255), arialBold,
-                                  face, u"Центрировать"_s);
+                                  face, u"Центрировать"_s, u"Центрировать"_s);
     Command1 = new GraphicalButton(this, u"Command1"_s, u"Словарь"_s, twipsRect(7200, 120, 1455, 255),
                                    arial, face, u"Словарь"_s);
     Command2 = new GraphicalButton(this, u"Command2"_s, u"Сокращения"_s, twipsRect(8760, 120, 1455, 255), arial,
                                    face, u"Сокращения"_s);
 
-    ListMicro = specimenList(this, u"ListMicro"_s, MicroEntries, twipsRect(120, 480, 3972, 5040));
-    ListMacro = specimenList(this, u"ListMacro"_s, MacroEntries, twipsRect(120, 480, 3975, 5040));
+    ListMicro = specimenList(this, u"ListMicro"_s, MicroEntries, twipsRect(120, 480, 3972, 5040),
+                             u"Список микропрепаратов"_s);
+    ListMacro = specimenList(this, u"ListMacro"_s, MacroEntries, twipsRect(120, 480, 3975, 5040),
+                             u"Список макропрепаратов"_s);
 
     PictMain = new PictureArea(QRectF(AreaLeft, AreaTop, AreaWidth, AreaHeight),
                                QRectF(0, 0, ElementWidth, ElementHeight), imPress(), this);
     PictMain->setObjectName(u"PictMain"_s);
+    PictMain->setAccessibleName(u"Изображение препарата"_s);
+    PictMain->setAccessibleDescription(
+        u"Перетаскивание левой кнопкой сдвигает изображение, правая кнопка открывает меню масштаба"_s);
     // A click on the picture gives it the keys too.
     PictMain->setFocusPolicy(Qt::StrongFocus);
     imMain = PictMain->element();
@@ -161,6 +170,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
 
     text1 = new RichTextBox(Frame1);
     text1->setObjectName(u"text1"_s);
+    text1->setAccessibleName(u"Описание препарата"_s);
     text1->setGeometry(twipsRect(120, 240, 9855, 1935));
     // The interface font, every property set, so none comes from the frame's
     // bold caption font.

@@ -3,6 +3,7 @@
 #include "closingscreen.h"
 #include "dictionarywindow.h"
 #include "graphicalbutton.h"
+#include "iconpicture.h"
 #include "lectureswindow.h"
 #include "mainmenu.h"
 #include "settings.h"
@@ -14,6 +15,7 @@
 #include "viewerwindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHash>
@@ -23,6 +25,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextEdit>
@@ -34,7 +37,8 @@
 using namespace Qt::StringLiterals;
 
 // The program on a student's desktop: its windows under a dark desktop
-// theme, the names it gives the desktop, and its Russian standard dialogs.
+// theme and through a screen reader, the names it gives the desktop, and its
+// Russian standard dialogs.
 // The program's own start-up runs once, over a deliberately dark palette.
 class TestDesktop final : public QObject
 {
@@ -47,6 +51,8 @@ private Q_SLOTS:
     void standardDialogsSpeakRussian();
     void textsStayReadableUnderADarkTheme_data();
     void textsStayReadableUnderADarkTheme();
+    void screenReadersAnnounceEveryControl_data();
+    void screenReadersAnnounceEveryControl();
 };
 
 namespace {
@@ -229,6 +235,40 @@ QStringList unreadableTexts(QWidget* window)
     return problems;
 }
 
+// What a screen reader announces for w.
+QString accessibleName(QWidget* w)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// Every control a student can reach with the keys or read must announce a
+// name in words, not symbols; and the window must announce each of expected.
+QStringList unnamedControls(QWidget* window, const QStringList& expected)
+{
+    QStringList problems;
+    QStringList names;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const bool reachable = w->focusPolicy() != Qt::NoFocus;
+        // Qt's own parts of a standard dialog (its icon) are Qt's to name.
+        const bool ours = !w->objectName().startsWith(u"qt_"_s);
+        const bool informative = ours && (qobject_cast<QLabel*>(w) || qobject_cast<IconPicture*>(w));
+        if (!reachable && !informative)
+            continue;
+        const QString name = accessibleName(w);
+        names << name;
+        if (!name.contains(QRegularExpression(u"\\p{L}"_s)))
+            problems << u"%1 (%2) is announced as \"%3\""_s.arg(w->objectName(),
+                                                                 QString::fromLatin1(w->metaObject()->className()), name);
+    }
+    for (const QString& name : expected)
+        if (!names.contains(name))
+            problems << u"nothing is announced as \"%1\""_s.arg(name);
+    return problems;
+}
+
 } // namespace
 
 void TestDesktop::initTestCase()
@@ -272,6 +312,43 @@ void TestDesktop::textsStayReadableUnderADarkTheme()
 {
     QFETCH(QString, window);
     const QStringList problems = inspect(window, unreadableTexts);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+}
+
+void TestDesktop::screenReadersAnnounceEveryControl_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("names");
+    const QString handle = u"Переместить окно"_s;
+    QTest::newRow("Form1") << u"Form1"_s << QStringList{u"Компакт-диск"_s, u"патологическая"_s, u"анатомия"_s};
+    QTest::newRow("Form2") << u"Form2"_s
+                           << QStringList{u"Препараты"_s, u"Словарь"_s, u"Тесты"_s, u"Вопросы к экзамену"_s,
+                                          u"Лекции"_s, u"О программе..."_s, u"Выход"_s};
+    QTest::newRow("notice") << u"notice"_s << QStringList{};
+    QTest::newRow("Form3") << u"Form3"_s
+                           << QStringList{u"Микропрепараты"_s, u"Макропрепараты"_s, u"Ближе"_s, u"Дальше"_s,
+                                          u"Центрировать"_s, u"Словарь"_s, u"Сокращения"_s,
+                                          u"Список микропрепаратов"_s, u"Изображение препарата"_s,
+                                          u"Описание препарата"_s, handle};
+    QTest::newRow("Dictionary") << u"Dictionary"_s
+                                << QStringList{u"Поиск термина"_s, u"Список терминов"_s, u"Определение термина"_s,
+                                               handle};
+    QTest::newRow("Sokrash") << u"Sokrash"_s << QStringList{u"Закрыть"_s, u"Список сокращений"_s, handle};
+    QTest::newRow("Lekcii") << u"Lekcii"_s
+                            << QStringList{u"Список лекций"_s, u"Текст лекции"_s, u"Печать"_s, u"Словарь"_s,
+                                           u"Сокращения"_s, handle};
+    QTest::newRow("Tests") << u"Tests"_s << QStringList{u"Список тестов"_s, u"Текст теста"_s, u"Печать"_s, handle};
+    QTest::newRow("about") << u"about"_s << QStringList{QString::fromUtf16(settings::WebAddress), handle};
+    QTest::newRow("EndLog") << u"EndLog"_s
+                            << QStringList{u"Предметное стекло с препаратом"_s, u"Препарат под микроскопом"_s,
+                                           u"Почка на лотке"_s, u"Препарат в банке"_s};
+}
+
+void TestDesktop::screenReadersAnnounceEveryControl()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, names);
+    const QStringList problems = inspect(window, [&](QWidget* w) { return unnamedControls(w, names); });
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
 }
 
