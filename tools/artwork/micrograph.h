@@ -14,10 +14,14 @@
 
 class QPainter;
 
-// An H&E-stained section of a gastric adenocarcinoma at medium power:
-// crowded, irregular, back-to-back glands with stacked atypical nuclei in a
-// pink fibrous stroma with scattered inflammatory cells. The layout is drawn
-// for 640 × 480; the picture is painted at twice that and averaged down.
+// An H&E-stained section through the wall of a stomach with a moderately
+// differentiated adenocarcinoma, at medium power. From top to bottom: a strip
+// of residual gastric mucosa (surface cells capped with pale mucin, foveolae,
+// lamina propria), the tumour (crowded glands of every size and shape in a
+// thin stroma, some with necrotic debris or mucin in the lumen) and the
+// muscularis propria, whose bundles small angulated glands invade in a pale
+// desmoplastic stroma. The layout is drawn for 640 × 480; the picture is
+// painted at twice that and averaged down.
 class Micrograph
 {
 public:
@@ -47,10 +51,23 @@ private:
         bool cribriform = false;
         bool retracted = false;
         bool debris = false;
+        bool mucin = false;
+        bool invading = false; // a small gland among the muscle bundles
         QColor cytoplasm;
     };
 
+    enum class Zone { Lumen, Mucosa, Tumour, Muscle };
+
+    // The borders between the layers, as a height at each x.
+    double surfaceAt(double x) const;
+    double mucosaBottomAt(double x) const;
+    double muscleTopAt(double x) const;
+    Zone zoneAt(QPointF point) const;
+    double muscleAngle(QPointF point) const;
+    bool inDesmoplasia(QPointF point) const;
+
     void placeGlands();
+    void placeInvadingGlands();
     void shapeGlands();
     double outerAt(const Gland &gland, double angle) const;
     double innerAt(const Gland &gland, double angle) const;
@@ -65,6 +82,11 @@ private:
     void paintFibres(QPainter &painter);
     void paintStromalCells(QPainter &painter);
     void paintVessels(QPainter &painter);
+    void paintMuscle(QPainter &painter);
+    void paintDesmoplasia(QPainter &painter);
+    void paintMucosa(QPainter &painter);
+    void paintMitoses(QPainter &painter);
+    void paintRegularNucleus(QPainter &painter, QPointF centre, double angleDegrees, double length, double width);
     void paintBuds(QPainter &painter);
     void paintGland(QPainter &painter, const Gland &gland);
     void paintGlandNuclei(QPainter &painter, const Gland &gland);
