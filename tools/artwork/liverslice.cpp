@@ -2,6 +2,9 @@
 
 #include "raster.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,15 +44,83 @@ LiverSlice::LiverSlice(std::uint32_t seed, QSize size)
 {
 }
 
+void LiverSlice::shapeOutline()
+{
+    // A wedge: the thick, convex upper part of the lobe, the sharp lower
+    // border running down to the left. A closed Catmull-Rom spline through
+    // these points gives a smooth outline without facets.
+    const double s = m_size.width() / 640.0;
+    const QPointF control[] = {{34, 388},  {92, 318},  {190, 226}, {310, 136}, {430, 70},
+                               {545, 46},  {608, 104}, {624, 240}, {606, 390}, {548, 490},
+                               {440, 544}, {310, 558}, {190, 528}, {96, 462},  {48, 418}};
+    std::vector<QPointF> points;
+    for (const QPointF &c : control)
+        points.push_back(QPointF(c.x() + m_rng.uniform(-5.0, 5.0), c.y() + m_rng.uniform(-5.0, 5.0)) * s);
+    const std::size_t n = points.size();
+    std::vector<QPointF> outline;
+    const int steps = 40;
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF p0 = points[(i + n - 1) % n];
+        const QPointF p1 = points[i];
+        const QPointF p2 = points[(i + 1) % n];
+        const QPointF p3 = points[(i + 2) % n];
+        for (int k = 0; k < steps; ++k) {
+            const double t = double(k) / steps;
+            const double t2 = t * t;
+            const double t3 = t2 * t;
+            outline.push_back(0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t2
+                                     + (3.0 * p1 - p0 - 3.0 * p2 + p3) * t3));
+        }
+    }
+    // Which way round the outline runs decides the sign of the distance.
+    double area = 0.0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const QPointF a = outline[i];
+        const QPointF b = outline[(i + 1) % outline.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    const double orientation = area > 0.0 ? 1.0 : -1.0;
+
+    m_fieldWidth = (m_size.width() + 2 * FieldMargin) / FieldStep + 1;
+    m_fieldHeight = (m_size.height() + 2 * FieldMargin) / FieldStep + 1;
+    m_depthField.assign(static_cast<std::size_t>(m_fieldWidth) * m_fieldHeight, 0.0f);
+    for (int y = 0; y < m_fieldHeight; ++y) {
+        for (int x = 0; x < m_fieldWidth; ++x) {
+            const QPointF p(x * FieldStep - FieldMargin + 0.5, y * FieldStep - FieldMargin + 0.5);
+            double best = 1e18;
+            double side = 1.0;
+            for (std::size_t i = 0; i < outline.size(); ++i) {
+                const QPointF a = outline[i];
+                const QPointF ab = outline[(i + 1) % outline.size()] - a;
+                const QPointF ap = p - a;
+                const double len2 = ab.x() * ab.x() + ab.y() * ab.y();
+                const double t = std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / len2, 0.0, 1.0);
+                const QPointF q = ap - ab * t;
+                const double d2 = q.x() * q.x() + q.y() * q.y();
+                if (d2 < best) {
+                    best = d2;
+                    side = (ab.x() * ap.y() - ab.y() * ap.x()) * orientation >= 0.0 ? 1.0 : -1.0;
+                }
+            }
+            m_depthField[static_cast<std::size_t>(y) * m_fieldWidth + x] = static_cast<float>(side * std::sqrt(best));
+        }
+    }
+
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const QPointF &p : outline) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    m_sliceCentre = QPointF((minX + maxX) / 2.0, (minY + maxY) / 2.0);
+    m_sliceA = (maxX - minX) / 2.0;
+    m_sliceB = (maxY - minY) / 2.0;
+}
+
 void LiverSlice::shapeScene()
 {
-    m_sliceCentre = QPointF(m_size.width() * 0.5, m_size.height() * 0.47);
-    m_sliceA = m_size.width() * 0.455;
-    m_sliceB = m_size.height() * 0.45;
-    for (int k = 0; k < 5; ++k) {
-        m_sliceHarmonic[k] = m_rng.uniform(0.01, 0.05) / (k + 1.0) * 2.0;
-        m_slicePhase[k] = m_rng.uniform(0.0, TwoPi);
-    }
+    shapeOutline();
 
     auto makeAbscess = [this](QPointF centre, double radius, double irregularity, double capsule) {
         Abscess a;
@@ -63,63 +134,68 @@ void LiverSlice::shapeScene()
         m_abscesses.push_back(a);
     };
     const double s = m_size.width() / 640.0;
-    makeAbscess(QPointF(322 * s, 282 * s), 112 * s, 0.13, 12 * s);
-    makeAbscess(QPointF(478 * s, 150 * s), 19 * s, 0.08, 5 * s);
-    makeAbscess(QPointF(470 * s, 440 * s), 12 * s, 0.06, 4 * s);
+    makeAbscess(QPointF(345 * s, 275 * s), 106 * s, 0.13, 12 * s);
+    makeAbscess(QPointF(515 * s, 165 * s), 18 * s, 0.08, 5 * s);
+    makeAbscess(QPointF(205 * s, 430 * s), 12 * s, 0.06, 4 * s);
 
-    // Cut vessels: portal tracts with a pale collar, hepatic veins as dark holes.
-    for (int attempt = 0; attempt < 3000 && m_vessels.size() < 46; ++attempt) {
+    // Cut vessels: hepatic veins gape as dark holes of every size; portal
+    // tracts are white rings of connective tissue round paired openings.
+    int large = 0;
+    for (int attempt = 0; attempt < 4000 && m_vessels.size() < 38; ++attempt) {
         const QPointF c(m_rng.uniform(0.0, m_size.width()), m_rng.uniform(0.0, m_size.height()));
-        if (sliceDepth(c) < 18.0)
-            continue;
-        bool clear = true;
-        for (const Abscess &a : m_abscesses)
-            if (abscessDistance(a, c) < a.capsule + 14.0)
-                clear = false;
-        for (const Vessel &v : m_vessels)
-            if (std::hypot(c.x() - v.centre.x(), c.y() - v.centre.y()) < 16.0)
-                clear = false;
-        if (!clear)
+        if (sliceDepth(c) < 20.0)
             continue;
         Vessel v;
         v.centre = c;
-        v.portal = m_rng.chance(0.6);
-        const double big = m_rng.chance(0.12) ? m_rng.uniform(2.0, 3.2) : 1.0;
-        v.rx = m_rng.uniform(1.3, 3.0) * big;
-        v.ry = v.rx * m_rng.uniform(0.35, 0.9);
-        v.angle = m_rng.uniform(0.0, M_PI);
-        m_vessels.push_back(v);
-        if (v.portal && m_rng.chance(0.6)) {
-            // The bile duct that runs with the portal vein.
-            Vessel duct;
-            duct.portal = true;
-            duct.rx = duct.ry = m_rng.uniform(0.9, 1.4);
-            duct.centre = c + QPointF(std::cos(v.angle + M_PI / 2), std::sin(v.angle + M_PI / 2)) * (v.ry + 3.2);
-            m_vessels.push_back(duct);
+        v.portal = m_rng.chance(0.45);
+        const double roll = m_rng.uniform();
+        if (v.portal) {
+            v.rx = m_rng.uniform(4.0, 8.5);
+        } else if (roll < 0.1 && large < 4) {
+            v.rx = m_rng.uniform(8.0, 13.0);
+            ++large;
+        } else if (roll < 0.4) {
+            v.rx = m_rng.uniform(4.0, 7.5);
+        } else {
+            v.rx = m_rng.uniform(1.5, 3.8);
         }
+        v.ry = v.rx * (v.portal ? m_rng.uniform(0.6, 0.9) : m_rng.uniform(0.4, 0.9));
+        v.angle = m_rng.uniform(0.0, M_PI);
+        bool clear = true;
+        for (const Abscess &a : m_abscesses)
+            if (abscessDistance(a, c) < a.capsule * 2.0 + v.rx + 12.0)
+                clear = false;
+        for (const Vessel &o : m_vessels)
+            if (std::hypot(c.x() - o.centre.x(), c.y() - o.centre.y()) < v.rx + o.rx + 12.0)
+                clear = false;
+        if (clear)
+            m_vessels.push_back(v);
     }
 }
 
 double LiverSlice::sliceDepth(QPointF p) const
 {
-    QPointF d = p - m_sliceCentre;
-    // The slab tapers towards its thin left border, like a lobe cut across.
-    const double taper = 0.58 + 0.42 * smooth(-m_sliceA, m_sliceA * 0.5, d.x());
-    d.setY(d.y() / taper);
-    const double r = std::hypot(d.x(), d.y());
-    const double a = std::atan2(d.y(), d.x());
-    const double ca = std::cos(a);
-    const double sa = std::sin(a);
-    double radius = m_sliceA * m_sliceB / std::hypot(m_sliceB * ca, m_sliceA * sa);
-    double f = 1.0;
-    for (int k = 0; k < 5; ++k)
-        f += m_sliceHarmonic[k] * std::sin((k + 2) * a + m_slicePhase[k]);
-    // A notch in the upper border, where the ligament inserts.
-    const double notch = std::remainder(a + 1.05, TwoPi);
-    f -= 0.075 * std::exp(-(notch * notch) / 0.006);
-    radius *= f;
-    radius += 5.0 * m_noise.fbm(ca * 3.0 + 10.0, sa * 3.0 + 10.0, 3);
-    return radius - r;
+    const double gx = (p.x() + FieldMargin - 0.5) / FieldStep;
+    const double gy = (p.y() + FieldMargin - 0.5) / FieldStep;
+    const double fx = std::clamp(gx, 0.0, m_fieldWidth - 1.001);
+    const double fy = std::clamp(gy, 0.0, m_fieldHeight - 1.001);
+    const int x0 = static_cast<int>(fx);
+    const int y0 = static_cast<int>(fy);
+    const double tx = fx - x0;
+    const double ty = fy - y0;
+    auto at = [this](int x, int y) { return double(m_depthField[static_cast<std::size_t>(y) * m_fieldWidth + x]); };
+    const double top = at(x0, y0) * (1.0 - tx) + at(x0 + 1, y0) * tx;
+    const double bottom = at(x0, y0 + 1) * (1.0 - tx) + at(x0 + 1, y0 + 1) * tx;
+    // Beyond the margin the distance only grows.
+    const double beyond = FieldStep * std::hypot(gx - fx, gy - fy);
+    return top * (1.0 - ty) + bottom * ty - beyond;
+}
+
+double LiverSlice::sideThickness(double x) const
+{
+    // The slab is thick under the upper part of the lobe and thins to almost
+    // nothing at the sharp border on the left.
+    return 2.0 + 12.0 * smooth(60.0, 600.0, x / (m_size.width() / 640.0));
 }
 
 double LiverSlice::abscessDistance(const Abscess &abscess, QPointF p) const
@@ -159,14 +235,20 @@ void LiverSlice::paintSurface(int x, int y, Surface &s) const
     col = mix(col, Rgb{70, 24, 22}, centre * 0.28);
 
     // Broad undulations of the cut surface catch the light as a wet sheen;
-    // the fine relief belongs to the parenchyma alone.
-    const QPointF fromCentre = p - m_sliceCentre;
-    const double dome = 1.0 - std::pow(fromCentre.x() / m_sliceA, 2) - std::pow(fromCentre.y() / m_sliceB, 2);
-    const double base = 16.0 * std::max(0.0, dome) - 9.0 * (1.0 - smooth(0.0, 15.0, depth))
+    // the surface falls away towards the sharp border. The fine relief
+    // belongs to the parenchyma alone.
+    const double thick = smooth(40.0, 560.0, p.x() / (m_size.width() / 640.0));
+    const double base = (6.0 + 10.0 * thick) * smooth(0.0, 140.0, depth) - 9.0 * (1.0 - smooth(0.0, 15.0, depth))
         + 6.0 * m_noise.fbm(p.x() / 75.0 + 21.0, p.y() / 75.0 + 12.0, 3);
     double h = base + 0.25 * smooth(0.0, 0.3, edge) + 0.3 * m_noise.fbm(p.x() / 3.4, p.y() / 3.4, 2);
     double gloss = 0.12 + 0.26 * smooth(-0.3, 0.6, m_noise.fbm(p.x() / 60.0 + 4.0, p.y() / 60.0 + 44.0, 2));
     double shininess = 42.0;
+
+    // Glisson's capsule: a thin, glistening, greyish line along the cut edge.
+    const double glisson = 1.0 - smooth(1.2, 2.8, depth);
+    col = mix(col, Rgb{172, 132, 124}, glisson * 0.55);
+    gloss += (0.75 - gloss) * glisson;
+    shininess += (70.0 - shininess) * glisson;
 
     // The nearest abscess decides the layers: hyperaemic rim, capsule, pus.
     const Abscess *nearestAbscess = nullptr;
@@ -178,12 +260,14 @@ void LiverSlice::paintSurface(int x, int y, Surface &s) const
             nearestAbscess = &a;
         }
     }
-    if (nearestAbscess && d < nearestAbscess->capsule + 60.0) {
+    if (nearestAbscess && d < nearestAbscess->capsule * 2.0 + 60.0) {
         const Abscess &a = *nearestAbscess;
         const double scale = a.radius / 116.0;
         const QPointF rel = p - a.centre;
         const double angle = std::atan2(rel.y(), rel.x());
-        const double cw = a.capsule * (1.0 + 0.55 * m_noise.fbm(std::cos(angle) * 2.5 + 40.0, std::sin(angle) * 2.5, 2));
+        // The capsule is thick in places and thin in others.
+        const double cw = a.capsule
+            * std::max(0.35, 1.0 + 0.9 * m_noise.fbm(std::cos(angle) * 2.2 + 40.0, std::sin(angle) * 2.2, 2));
 
         // Hyperaemia fades into the parenchyma, blotchy rather than a clean band.
         if (d > cw) {
@@ -199,39 +283,51 @@ void LiverSlice::paintSurface(int x, int y, Surface &s) const
         const double fibre = m_noise.gradient(arc / 9.0 + 200.0, d / 1.3 + 40.0);
         Rgb capsule = scaled(Rgb{190, 180, 166}, 0.88 + 0.14 * fibre);
         capsule = mix(capsule, Rgb{160, 104, 96}, smooth(0.45, 1.0, t) * 0.75);
-        capsule = mix(capsule, Rgb{216, 202, 158}, (1.0 - smooth(0.0, 0.3, t)) * 0.5);
         const double wc = smooth(cw + 2.5 * scale, cw - 1.5 * scale, d);
         col = mix(col, capsule, wc);
-        const double hCapsule = base + 1.8 * std::sin(M_PI * t) * scale + 0.5;
-        h = h + (hCapsule - h) * wc;
-        gloss = gloss + (0.32 - gloss) * wc;
+        const double hRim = base + 1.2 * std::sin(M_PI * t) * scale + 0.5;
+        h = h + (hRim - h) * wc;
+        gloss = gloss + (0.3 - gloss) * wc;
         shininess = shininess + (50.0 - shininess) * wc;
 
-        // Necrotic, shaggy lining and then the pus itself.
-        const Rgb lining = scaled(Rgb{188, 170, 112}, 0.9 + 0.12 * m_noise.gradient(p.x() / 3.0, p.y() / 3.0));
-        const double wl = smooth(0.8, -0.8, d);
-        col = mix(col, lining, wl);
-        const double q = d + 4.0 * scale + 3.5 * scale * m_noise.fbm(p.x() / 5.0 + 9.0, p.y() / 5.0 + 4.0, 2);
-        Rgb pus{196, 180, 98};
-        pus = mix(pus, Rgb{160, 160, 80}, std::max(0.0, m_noise.fbm(p.x() / 40.0 + 80.0, p.y() / 40.0, 3)) * 1.1);
-        pus = mix(pus, Rgb{214, 202, 146}, std::max(0.0, m_noise.fbm(p.x() / 16.0 + 7.0, p.y() / 16.0 + 70.0, 3)) * 0.75);
-        const double vein = std::fabs(m_noise.gradient(p.x() / 11.0 + 13.0, p.y() / 11.0 + 91.0));
-        pus = mix(pus, Rgb{156, 140, 70}, (1.0 - smooth(0.0, 0.05, vein)) * 0.3);
-        pus = mix(pus, Rgb{176, 118, 62}, smooth(-14.0 * scale, 0.0, d) * 0.35);
-        const double wp = smooth(0.8, -0.8, q);
+        // Inside the rim the wall drops to the level of the pus, which lies
+        // well below the cut surface: a ragged grey-green necrotic lining,
+        // then the flat pool.
+        const double ragged = (2.0 + 2.6 * m_noise.fbm(p.x() / 3.5 + 9.0, p.y() / 3.5 + 4.0, 3)
+                               + 2.0 * m_noise.fbm(angle * 6.0 * a.radius / 40.0, 3.0, 2))
+            * scale;
+        const double lining = 7.0 * scale + std::max(0.0, ragged);
+        const double inCavity = smooth(0.8, -0.8, d);
+        const double down = smooth(0.0, -lining, d);
+        Rgb wall = scaled(Rgb{124, 128, 94}, 0.85 + 0.22 * m_noise.gradient(p.x() / 2.5, p.y() / 2.5));
+        wall = mix(wall, Rgb{92, 90, 66}, smooth(0.1, 0.6, m_noise.fbm(p.x() / 6.0 + 30.0, p.y() / 6.0, 2)) * 0.6);
+        col = mix(col, wall, inCavity);
+        const double hPus = base - 12.0 * scale;
+        h = h + (hRim + (hPus - hRim) * down - h) * inCavity;
+
+        Rgb pus{180, 172, 100};
+        pus = mix(pus, Rgb{150, 152, 84}, std::max(0.0, m_noise.fbm(p.x() / 40.0 + 80.0, p.y() / 40.0, 3)) * 0.9);
+        pus = mix(pus, Rgb{196, 186, 134}, std::max(0.0, m_noise.fbm(p.x() / 16.0 + 7.0, p.y() / 16.0 + 70.0, 3)) * 0.25);
+        const double wp = smooth(0.6, -0.6, d + lining);
         col = mix(col, pus, wp);
-        // A dome over the whole cavity, from the radial fraction, which stays
-        // smooth where the outline turns inwards.
-        const double r = std::hypot(rel.x(), rel.y());
-        const double rho = std::clamp(r / std::max(1.0, r - d), 0.0, 1.0);
-        const double mound = 9.0 * scale * std::sqrt(1.0 - rho * rho);
-        // Thick, creamy pus: soft rounded lumps rather than a crinkled film.
-        const double lumps = 1.8 * scale * m_noise.fbm(p.x() / 26.0 + 5.0, p.y() / 26.0 + 5.0, 2)
-            + 0.1 * m_noise.fbm(p.x() / 5.0, p.y() / 5.0, 2);
-        const double hPus = base + 1.0 + mound + lumps;
-        h = h + (hPus - h) * std::max(wl * 0.6, wp);
-        gloss = gloss + (0.4 - gloss) * wp;
-        shininess = shininess + (26.0 - shininess) * wp;
+        // A liquid surface: level, with only the faintest ripple.
+        h = h + (hPus + 0.15 * m_noise.fbm(p.x() / 9.0, p.y() / 9.0, 2) - h) * wp;
+        gloss = gloss + (0.5 - gloss) * wp;
+        shininess = shininess + (60.0 - shininess) * wp;
+
+        // The upper-left wall shades the pool below it.
+        const QPointF towardLight(-0.63, -0.77);
+        const double shadow = smooth(-1.5 * scale, 2.0 * scale, abscessDistance(a, p + towardLight * (22.0 * scale)));
+        col = scaled(col, 1.0 - 0.6 * shadow * inCavity);
+
+        // The flat mirror of the lamp on the pool, broken by the ripple.
+        const QPointF mirror = rel - QPointF(-0.18, -0.22) * a.radius;
+        const double ca = std::cos(-0.45);
+        const double sa = std::sin(-0.45);
+        const double u = (mirror.x() * ca - mirror.y() * sa) / (0.42 * a.radius);
+        const double v = (mirror.x() * sa + mirror.y() * ca) / (0.14 * a.radius);
+        const double patch = smooth(1.0, 0.55, std::hypot(u, v) + 0.25 * m_noise.fbm(p.x() / 7.0 + 3.0, p.y() / 7.0, 2));
+        s.wet = wp * (1.0 - shadow) * patch * (0.75 + 0.25 * m_noise.fbm(p.x() / 2.5, p.y() / 2.5, 2));
     }
 
     s.r = col.r;
@@ -246,8 +342,16 @@ void LiverSlice::stampVessels(std::vector<Surface> &field) const
 {
     const int w = m_size.width();
     const int hgt = m_size.height();
+    // Inside an ellipse of half-axes rx, ry at (cx, 0) of the vessel's own
+    // frame, with a soft edge one pixel wide.
+    auto inside = [this](double u, double t, double cx, double rx, double ry) {
+        // The cut edge of soft tissue is never a perfect ellipse.
+        const double q = std::hypot((u - cx) / rx, t / ry) * (1.0 + 0.12 * m_noise.gradient(u / 2.5 + cx, t / 2.5 + rx));
+        const double soft = 0.6 / std::min(rx, ry);
+        return smooth(1.0 + soft, 1.0 - soft, q);
+    };
     for (const Vessel &v : m_vessels) {
-        const double wall = v.portal ? 1.5 : 0.8;
+        const double wall = v.portal ? 0.0 : 0.8;
         const double reach = std::max(v.rx, v.ry) + wall + 2.0;
         const double ca = std::cos(v.angle);
         const double sa = std::sin(v.angle);
@@ -260,21 +364,76 @@ void LiverSlice::stampVessels(std::vector<Surface> &field) const
                 const double dy = y + 0.5 - v.centre.y();
                 const double u = dx * ca + dy * sa;
                 const double t = -dx * sa + dy * ca;
-                const double q = std::hypot(u / v.rx, t / v.ry);
-                const double qWall = 1.0 + wall / std::min(v.rx, v.ry);
-                const double minor = std::min(v.rx, v.ry);
-                const double inWall = smooth(qWall + 0.6 / minor, qWall - 0.6 / minor, q);
-                const double inLumen = smooth(1.0 + 0.6 / minor, 1.0 - 0.6 / minor, q);
-                const Rgb wallColour = v.portal ? Rgb{150, 112, 94} : Rgb{110, 58, 50};
-                const Rgb lumenColour = v.portal ? Rgb{96, 34, 32} : Rgb{46, 14, 16};
                 Rgb c{s.r, s.g, s.b};
-                c = mix(c, wallColour, inWall * 0.9);
-                c = mix(c, lumenColour, inLumen);
+                if (v.portal) {
+                    // A white ring of connective tissue round the portal vein
+                    // and, beside it, the small opening of artery and duct.
+                    const double collar = inside(u, t, 0.0, v.rx, v.ry);
+                    const double vein = inside(u, t, -0.22 * v.rx, 0.42 * v.rx, 0.46 * v.ry);
+                    const double duct = inside(u, t, 0.48 * v.rx, 0.2 * v.rx, 0.24 * v.ry);
+                    c = mix(c, Rgb{198, 186, 172}, collar * 0.88);
+                    c = mix(c, Rgb{74, 22, 24}, vein);
+                    c = mix(c, Rgb{92, 60, 44}, duct);
+                    s.height += 0.4 * collar - 1.6 * vein - 1.0 * duct;
+                } else {
+                    // A gaping hepatic vein: a thin wall and a dark, deep hole.
+                    const double inWall = inside(u, t, 0.0, v.rx + wall, v.ry + wall);
+                    const double inLumen = inside(u, t, 0.0, v.rx, v.ry);
+                    const double q = std::hypot(u / v.rx, t / v.ry);
+                    c = mix(c, Rgb{122, 66, 58}, inWall * 0.8);
+                    c = mix(c, Rgb{40, 12, 14}, inLumen);
+                    s.height += 0.3 * inWall - (1.5 + 0.25 * v.ry) * inLumen * (1.0 - std::min(1.0, q * q));
+                }
                 s.r = c.r;
                 s.g = c.g;
                 s.b = c.b;
-                s.height += 0.5 * inWall - 2.8 * inLumen * (1.0 - std::min(1.0, q * q));
             }
+        }
+    }
+}
+
+void LiverSlice::paintRuler(QImage &image) const
+{
+    // A white plastic ruler along the bottom edge, in centimetres and millimetres.
+    const double s = m_size.width() / 640.0;
+    const double mm = 3.8 * s;
+    const QRectF body(14 * s, m_size.height() - 30 * s, m_size.width() - 28 * s, 24 * s);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 110));
+    p.drawRect(body.translated(3 * s, 4 * s));
+    QLinearGradient plastic(body.topLeft(), body.bottomLeft());
+    plastic.setColorAt(0.0, QColor(238, 236, 226));
+    plastic.setColorAt(1.0, QColor(204, 202, 190));
+    p.setBrush(plastic);
+    p.drawRect(body);
+    p.setBrush(QColor(40, 40, 44));
+    // Digits drawn from a 3 × 5 grid, so the tool needs no fonts.
+    static const char *const Digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                           "101101111001001", "111100111001111", "111100111101111", "111001001010010",
+                                           "111101111101111", "111101111001111"};
+    auto digit = [&p, s](int value, QPointF at) {
+        const double cell = 1.5 * s;
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (Digits[value][row * 3 + col] == '1')
+                    p.drawRect(QRectF(at.x() + col * cell, at.y() + row * cell, cell, cell));
+    };
+    const double x0 = body.left() + 10 * s;
+    for (int tick = 0; x0 + tick * mm < body.right() - 4 * s; ++tick) {
+        const double x = x0 + tick * mm;
+        const double length = tick % 10 == 0 ? 9.5 * s : tick % 5 == 0 ? 7.0 * s : 4.5 * s;
+        p.drawRect(QRectF(x - 0.35 * s, body.top(), 0.7 * s, length));
+        if (tick % 10 == 0) {
+            const int cm = tick / 10;
+            const double width = (cm >= 10 ? 2 : 1) * 4.5 * s - 1.5 * s;
+            QPointF at(x - width / 2.0, body.top() + 12 * s);
+            if (cm >= 10) {
+                digit(cm / 10, at);
+                at.rx() += 4.5 * s;
+            }
+            digit(cm % 10, at);
         }
     }
 }
@@ -312,7 +471,7 @@ QImage LiverSlice::light(const std::vector<Surface> &field) const
             bg = scaled(bg, 1.0 - 0.62 * shadow);
 
             // The side of the slab shows below the cut edge: smooth, glossy capsule.
-            const double thickness = 12.0;
+            const double thickness = sideThickness(x);
             const double side = std::clamp(sliceDepth(p - QPointF(0.0, thickness)) + 0.5, 0.0, 1.0);
             const double along = std::clamp(-sliceDepth(p) / thickness, 0.0, 1.0);
             Rgb sideColour = scaled(Rgb{96, 38, 38}, 0.62 + 0.45 * (1.0 - along));
@@ -336,7 +495,8 @@ QImage LiverSlice::light(const std::vector<Surface> &field) const
                 const double shade = std::min(1.2, 0.4 + 0.55 * diffuse / Lz);
                 const double nh = std::max(0.0, nx * Hx + ny * Hy + nz * Hz);
                 const double specular = s.gloss * std::pow(nh, s.shininess);
-                Rgb lit{s.r * shade + 255.0 * specular, s.g * shade + 248.0 * specular, s.b * shade + 236.0 * specular};
+                const double shine = specular + 0.55 * s.wet;
+                Rgb lit{s.r * shade + 255.0 * shine, s.g * shade + 250.0 * shine, s.b * shade + 240.0 * shine};
                 colour = mix(colour, lit, s.coverage);
             }
             line[x] = qRgb(std::clamp(int(std::lround(colour.r)), 0, 255), std::clamp(int(std::lround(colour.g)), 0, 255),
@@ -355,6 +515,7 @@ QImage LiverSlice::render()
             paintSurface(x, y, field[static_cast<std::size_t>(y) * m_size.width() + x]);
     stampVessels(field);
     QImage image = light(field);
+    paintRuler(image);
     Raster::gaussianBlur(image, 0.55);
     Raster::addGrain(image, m_rng, 1.8, 1.0);
     Raster::vignette(image, 0.22, 0.5, 1.05);

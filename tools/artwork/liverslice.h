@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <vector>
 
-// A gross photograph of a cut slice of liver with a pyogenic abscess: red-brown
-// lobular parenchyma, a cavity of creamy yellow-green pus walled by a greyish
-// white fibrous capsule with a hyperaemic rim, on a dark specimen background.
-// Each pixel gets a colour and a height; the heights are lit as a moist
-// surface. The layout is drawn for 640 × 613.
+// A gross photograph of a cut slice of liver with a pyogenic abscess: a wedge
+// of red-brown lobular parenchyma that thins to a sharp lower border under a
+// thin glistening capsule, gaping hepatic veins and portal tracts on the cut
+// surface, and a cavity whose pus lies below the cut surface, lined by ragged
+// grey-green tissue and walled by a fibrous capsule with a hyperaemic rim; a
+// centimetre ruler lies along the bottom edge. Each pixel gets a colour and a
+// height; the heights are lit from the upper left as a moist surface. The
+// layout is drawn for 640 × 613.
 class LiverSlice
 {
 public:
@@ -50,9 +53,13 @@ private:
         double gloss = 0.0;
         double shininess = 40.0;
         double coverage = 0.0; // how much of the pixel is the cut surface
+        double wet = 0.0;      // the flat mirror of the pus
     };
 
+    void shapeOutline();
     double sliceDepth(QPointF point) const;
+    double sideThickness(double x) const;
+    void paintRuler(QImage &image) const;
     double abscessDistance(const Abscess &abscess, QPointF point) const;
     void shapeScene();
     void paintSurface(int x, int y, Surface &s) const;
@@ -65,8 +72,13 @@ private:
     QPointF m_sliceCentre;
     double m_sliceA = 0.0;
     double m_sliceB = 0.0;
-    double m_sliceHarmonic[5] = {};
-    double m_slicePhase[5] = {};
+    // Signed distance to the slice's outline, positive inside, sampled every
+    // FieldStep pixels over the picture and a margin round it.
+    static constexpr int FieldMargin = 48;
+    static constexpr int FieldStep = 2;
+    std::vector<float> m_depthField;
+    int m_fieldWidth = 0;
+    int m_fieldHeight = 0;
     std::vector<Abscess> m_abscesses;
     std::vector<Vessel> m_vessels;
 };
