@@ -41,7 +41,7 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     // Created in the order of the layout, which is also the tab order.
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(QColor(look::Periwinkle), this))
-    , Edit1(new QLineEdit(this))
+    , Edit1(new TextBox(this))
     , List1(new ListBox(this))
     , List2(new QListWidget(this))
     , Shape2(new OutlineRect(QColor(look::Orchid), this))
@@ -169,6 +169,7 @@ bool DictionaryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Edit1 && watched != List1)
         return SectionWindow::eventFilter(watched, event);
+    const bool ownRelease = m_pressed.isOwnRelease(watched, event);
 
     if (event->type() == QEvent::KeyPress && watched == Edit1) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -177,12 +178,8 @@ bool DictionaryWindow::eventFilter(QObject* watched, QEvent* event)
             List1->setFocus(Qt::OtherFocusReason);
             return true;
         }
-    } else if (event->type() == QEvent::KeyRelease) {
-        const auto* keyEvent = static_cast<QKeyEvent*>(event);
-        // A held key repeats its press, not its release.
-        if (keyEvent->isAutoRepeat())
-            return SectionWindow::eventFilter(watched, event);
-        const int key = keyEvent->key();
+    } else if (ownRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
         if (isEnter(key)) {
             showDefinition();
         } else if (watched == List1 && (key == Qt::Key_Left || key == Qt::Key_Right)) {

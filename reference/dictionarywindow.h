@@ -1,11 +1,12 @@
 #pragma once
 
 #include "listbox.h"
+#include "pressedkeys.h"
 #include "sectionwindow.h"
+#include "textbox.h"
 
 class DragHandle;
 class OutlineRect;
-class QLineEdit;
 class QListWidget;
 class RichTextBox;
 
@@ -40,7 +41,7 @@ public:
 
     DragHandle* const pic1;
     OutlineRect* const Shape1;
-    QLineEdit* const Edit1;   // search box
+    TextBox* const Edit1;     // search box
     ListBox* const List1;     // terms
     QListWidget* const List2; // definitions, never visible
     OutlineRect* const Shape2;
@@ -55,4 +56,7 @@ private:
     // Whether this window is the program's active one; leaving for another
     // program and coming back is not an activation of it.
     bool m_activeInProgram = false;
+    // The release of a key pressed in another window, the one that opened
+    // this one on that press, is not a key of this window's.
+    PressedKeys m_pressed;
 };

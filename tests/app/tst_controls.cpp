@@ -9,6 +9,7 @@
 #include "look.h"
 #include "mainmenu.h"
 #include "picturearea.h"
+#include "richtextbox.h"
 #include "single.h"
 #include "testswindow.h"
 #include "viewerwindow.h"
@@ -128,6 +129,9 @@ private Q_SLOTS:
     void everyClickOnAnEntryIsOneChoice_data();
     void everyClickOnAnEntryIsOneChoice();
     void clickingTheShownSpecimenShowsItAfresh();
+
+    void searchBoxTakesTheFocusWithTheCaretAtTheEnd_data();
+    void searchBoxTakesTheFocusWithTheCaretAtTheEnd();
 };
 
 void TestControls::initTestCase()
@@ -423,6 +427,82 @@ void TestControls::clickingTheShownSpecimenShowsItAfresh()
     clickEntry(viewer->ListMicro, 0);
     QCOMPARE(QRectF(viewer->imMain->left(), viewer->imMain->top(), viewer->imMain->width(), viewer->imMain->height()),
              natural);
+}
+
+void TestControls::searchBoxTakesTheFocusWithTheCaretAtTheEnd_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("look-up from the viewer") << u"look-up"_s << u"абсцесс"_s;
+    QTest::newRow("Словарь in the main menu") << u"menu"_s << QString();
+    QTest::newRow("Словарь in the viewer") << u"viewer"_s << QString();
+    QTest::newRow("Словарь in the lectures") << u"lectures"_s << QString();
+    QTest::newRow("Tab round from the definition pane") << u"tab"_s << u"адг"_s;
+    QTest::newRow("Shift+Tab from the list") << u"backtab"_s << u"адг"_s;
+    QTest::newRow("Right released in the list") << u"right"_s << u"адг"_s;
+}
+
+void TestControls::searchBoxTakesTheFocusWithTheCaretAtTheEnd()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    // Where focus has come to the search box, the next letter typed is added.
+    bool checked = false;
+    auto check = [&](DictionaryWindow* d) {
+        QCOMPARE(QApplication::focusWidget(), d->Edit1);
+        QCOMPARE(d->Edit1->text(), text);
+        QVERIFY(!d->Edit1->hasSelectedText());
+        QCOMPARE(d->Edit1->cursorPosition(), int(text.size()));
+        QTest::keyClick(d->Edit1, Qt::Key_X);
+        QCOMPARE(d->Edit1->text(), text + u"x"_s);
+        checked = true;
+    };
+
+    if (path == u"tab"_s || path == u"backtab"_s || path == u"right"_s) {
+        auto* d = static_cast<DictionaryWindow*>(showWindow(u"dictionary"_s));
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->Edit1->setText(text);
+        if (path == u"tab"_s) {
+            d->edit2->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(d->edit2, Qt::Key_Tab);
+        } else if (path == u"backtab"_s) {
+            d->List1->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(d->List1, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(d->Edit1, Qt::Key_Down);
+            QCOMPARE(QApplication::focusWidget(), d->List1);
+            QTest::keyClick(d->List1, Qt::Key_Right);
+        }
+        check(d);
+        QVERIFY(checked);
+        return;
+    }
+
+    QWidget* opener = showWindow(path == u"look-up"_s ? u"viewer"_s : path);
+    QVERIFY(QTest::qWaitForWindowActive(opener));
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<DictionaryWindow*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        if (QTest::qWaitForWindowActive(d))
+            check(d);
+        d->close();
+    });
+    if (path == u"look-up"_s) {
+        auto* viewer = static_cast<ViewerWindow*>(opener);
+        viewer->Option2->click();
+        clickEntry(viewer->ListMacro, 0);
+        const int at = int(viewer->text1->text().indexOf(text));
+        QVERIFY(at >= 0);
+        viewer->text1->setSelection(at, int(text.size()));
+        viewer->posmotret->trigger();
+    } else if (path == u"menu"_s) {
+        static_cast<MainMenu*>(opener)->button(MainMenu::Dictionary)->click();
+    } else if (path == u"viewer"_s) {
+        static_cast<ViewerWindow*>(opener)->Command1->click();
+    } else {
+        static_cast<LecturesWindow*>(opener)->Command3->click();
+    }
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestControls)

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void onlyTheRightButtonOpensThePopup_data();
     void onlyTheRightButtonOpensThePopup();
     void escapeClosesThePopupAndSendsNothing();
+    void theReleaseOfTheKeyThatOpenedTheDictionaryIsNotItsOwn();
 
 private:
     struct Seen
@@ -180,6 +181,43 @@ void TestLookup::escapeClosesThePopupAndSendsNothing()
     QVERIFY(closed);
     QVERIFY(!Single<DictionaryWindow>::exists());
     QCOMPARE(m_viewer->lookupText(), QString());
+}
+
+void TestLookup::theReleaseOfTheKeyThatOpenedTheDictionaryIsNotItsOwn()
+{
+    chooseMacro0();
+    const QString word = u"абсцесс"_s;
+    m_viewer->text1->setSelection(static_cast<int>(m_viewer->text1->text().indexOf(word)), static_cast<int>(word.size()));
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(popup);
+        QTimer::singleShot(0, this, [&] {
+            auto* dictionary = qobject_cast<DictionaryWindow*>(QApplication::activeModalWidget());
+            QVERIFY(dictionary);
+            auto check = [&] {
+                // Enter went down in the popup and comes up in the search box.
+                QTest::keyRelease(dictionary->Edit1, Qt::Key_Return);
+                QCOMPARE(dictionary->Edit1->text(), word);
+                QVERIFY(dictionary->edit2->text().isEmpty());
+                // A whole key stroke of its own still shows the definition.
+                QTest::keyClick(dictionary->Edit1, Qt::Key_Return);
+                QVERIFY(dictionary->edit2->text().startsWith(word + u" - "_s));
+                checked = true;
+            };
+            check();
+            dictionary->close();
+        });
+        // Down to the item, and Enter pressed, not yet released.
+        QTest::keyClick(popup, Qt::Key_Down);
+        if (popup->activeAction() != m_viewer->posmotret) {
+            popup->close();
+            QFAIL("Down does not reach the popup's item");
+        }
+        QTest::keyPress(popup, Qt::Key_Return);
+    });
+    testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestLookup)
