@@ -10,6 +10,8 @@
 #include "settings.h"
 #include "twips.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 
@@ -93,6 +95,20 @@ void SplashWindow::tick()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->show();
     Q_EMIT mainMenuShown(menu);
+    m_handedOver = true;
     m_timer.stop();
     close();
+}
+
+void SplashWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (m_handedOver)
+        return;
+    // Closed by the window system before the hand-over: no main menu will
+    // come, and a splash card does not end the program by closing, as a
+    // main window would. Quitting waits until this close is complete, since
+    // quitting closes every window first and this one is closing already.
+    m_timer.stop();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -26,7 +26,11 @@ Q_SIGNALS:
     // Emitted after the main menu has been shown, just before the card closes.
     void mainMenuShown(QWidget* mainMenu);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QTimer m_timer;
     qint16 m_counter = 0;
+    bool m_handedOver = false;
 };

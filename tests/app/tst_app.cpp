@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void splashLayout_data();
     void splashLayout();
     void splashHandsOverOnTheSecondTick();
+    void windowSystemCloseOfTheSplashEndsTheProgram();
     void mainMenuWindow();
     void mainMenuButtons_data();
     void mainMenuButtons();
@@ -105,6 +107,30 @@ void TestApp::splashHandsOverOnTheSecondTick()
     QVERIFY(!splash->isVisible());
     QTRY_VERIFY(splash.isNull());
     delete menu;
+}
+
+void TestApp::windowSystemCloseOfTheSplashEndsTheProgram()
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    program.setProcessEnvironment(env);
+    program.start(QString::fromUtf8(MORPHEON_SPLASH_CLOSE_DRIVER), {});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    // Well within the run of a program that ended; one that did not end
+    // would never finish.
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(out.contains(u"splash closed"_s), qPrintable(out + err));
+    QVERIFY2(ended, qPrintable(u"still running with no window\n"_s + out + err));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(!out.contains(u"main menu shown"_s), qPrintable(out));
 }
 
 void TestApp::mainMenuWindow()
