@@ -100,7 +100,7 @@ void MainMenu::buttonClicked(int index)
         sections::openSpecimens();
         break;
     case Dictionary:
-        sections::openDictionary();
+        sections::openDictionary(this);
         break;
     case Tests:
         sections::openTests();

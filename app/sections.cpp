@@ -4,6 +4,7 @@
 #include "closingscreen.h"
 #include "dictionarywindow.h"
 #include "lectureswindow.h"
+#include "placement.h"
 #include "single.h"
 #include "testswindow.h"
 #include "viewerwindow.h"
@@ -15,9 +16,9 @@ void openSpecimens()
     Single<ViewerWindow>::get()->exec();
 }
 
-void openDictionary()
+void openDictionary(QWidget* opener)
 {
-    Single<DictionaryWindow>::get()->exec();
+    placement::openModal(Single<DictionaryWindow>::get(), opener);
 }
 
 void openTests()

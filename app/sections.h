@@ -7,7 +7,8 @@ class QWidget;
 namespace sections {
 
 void openSpecimens();
-void openDictionary();
+// The dictionary opens centred on the window it is opened from.
+void openDictionary(QWidget* opener);
 void openTests();
 void openLectures();
 void openAbout();

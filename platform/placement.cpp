@@ -1,6 +1,9 @@
 #include "placement.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -17,12 +20,25 @@ void centreOn(QWidget* window, const QRect& area)
     window->setGeometry(r);
 }
 
+QHash<const QWidget*, QPointer<QWidget>>& openers()
+{
+    static QHash<const QWidget*, QPointer<QWidget>> windows;
+    return windows;
+}
+
 } // namespace
+
+int openModal(QDialog* window, QWidget* opener)
+{
+    openers().insert(window, opener ? opener->window() : nullptr);
+    const int result = window->exec();
+    openers().remove(window);
+    return result;
+}
 
 QWidget* opener(const QWidget* window)
 {
-    QWidget* active = QApplication::activeWindow();
-    return active == window ? nullptr : active;
+    return openers().value(window);
 }
 
 void centreOnScreen(QWidget* window)

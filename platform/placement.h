@@ -1,13 +1,19 @@
 #pragma once
 
+class QDialog;
 class QWidget;
 
 // Where the windows open. The window manager may place a new window anywhere,
 // so the layouts' start positions are set explicitly.
 namespace placement {
 
-// The program's active window at the moment window is being shown, which is
-// the one that shows it; nullptr when the program has no other active window.
+// Shows window modally over opener, the window it is opened from, and
+// returns when it has closed. The opener is passed, not guessed from the
+// active window: there may be none, or another one.
+int openModal(QDialog* window, QWidget* opener);
+
+// The window that window is being opened from by openModal(), while it is
+// open; nullptr when it was shown otherwise.
 QWidget* opener(const QWidget* window);
 
 // Centres window's client area on the screen's available area.

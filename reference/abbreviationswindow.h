@@ -8,8 +8,9 @@ class OutlineRect;
 class QTextEdit;
 
 // The borderless panel "Sokrash" listing the abbreviations used in the
-// descriptions and lectures. Callers show it modally:
-//     Single<AbbreviationsWindow>::get()->exec();
+// descriptions and lectures. Callers show it modally, centred on the window
+// it is opened from:
+//     placement::openModal(Single<AbbreviationsWindow>::get(), this);
 // It closes with its "X" button or with Escape; its handle is the only way to
 // move it.
 class AbbreviationsWindow final : public QDialog

@@ -14,15 +14,16 @@ class RichTextBox;
 // selects the first term that begins with the typed text; Enter or a double
 // click shows that term and its definition in the pane below the list.
 //
-// Callers show it modally and go on when it has closed:
-//     Single<DictionaryWindow>::get()->exec();
+// Callers show it modally, centred on the window it is opened from, and go on
+// when it has closed:
+//     placement::openModal(Single<DictionaryWindow>::get(), this);
 // A caller that looks a word up puts it into the search box first; setting
 // the text creates the window without showing it and runs the search at once,
 // exactly as typing it would, and the caret is then set as the caller wants:
 //     DictionaryWindow* d = Single<DictionaryWindow>::get();
 //     d->Edit1->setText(word);
 //     d->Edit1->setCursorPosition(word.size());
-//     d->exec();
+//     placement::openModal(d, this);
 // Showing it runs the search once more.
 class DictionaryWindow final : public SectionWindow
 {

@@ -53,8 +53,10 @@ LecturesWindow::LecturesWindow(QWidget* parent)
 
     Command1->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, &LecturesWindow::printLecture);
-    connect(Command3, &QPushButton::clicked, this, [] { Single<DictionaryWindow>::get()->exec(); });
-    connect(Command2, &QPushButton::clicked, this, [] { Single<AbbreviationsWindow>::get()->exec(); });
+    connect(Command3, &QPushButton::clicked, this,
+            [this] { placement::openModal(Single<DictionaryWindow>::get(), this); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { placement::openModal(Single<AbbreviationsWindow>::get(), this); });
 
     setTabOrder(List1, RichTextBox1);
     setTabOrder(RichTextBox1, Command1);

@@ -10,6 +10,7 @@
 #include "look.h"
 #include "picturearea.h"
 #include "richtextbox.h"
+#include "placement.h"
 #include "single.h"
 #include "twips.h"
 
@@ -208,8 +209,10 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     connect(dalshe, &QAction::triggered, this, &ViewerWindow::zoomOut);
     connect(centre, &QAction::triggered, this, &ViewerWindow::centrePicture);
 
-    connect(Command1, &QPushButton::clicked, this, [] { Single<DictionaryWindow>::get()->exec(); });
-    connect(Command2, &QPushButton::clicked, this, [] { Single<AbbreviationsWindow>::get()->exec(); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { placement::openModal(Single<DictionaryWindow>::get(), this); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { placement::openModal(Single<AbbreviationsWindow>::get(), this); });
     // A right press leaves the pane's selection alone, so the look-up takes
     // the text selected before it.
     connect(text1, &RichTextBox::pressed, this, [this](Qt::MouseButton button, const QPoint& globalPos) {
@@ -252,7 +255,7 @@ void ViewerWindow::lookUp()
     DictionaryWindow* dictionary = Single<DictionaryWindow>::get();
     dictionary->Edit1->setText(m_lookupText);
     dictionary->Edit1->setCursorPosition(static_cast<int>(m_lookupText.size()));
-    dictionary->exec();
+    placement::openModal(dictionary, this);
 }
 
 QString ViewerWindow::lookupText() const

@@ -14,6 +14,7 @@
 #include "testswindow.h"
 #include "viewerwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void clickingTheShownSpecimenShowsItAfresh();
 
     void searchBoxTakesTheFocusWithTheCaretAtTheEnd_data();
+    void opensCentredOnTheWindowItIsOpenedFrom_data();
+    void opensCentredOnTheWindowItIsOpenedFrom();
     void searchBoxTakesTheFocusWithTheCaretAtTheEnd();
 };
 
@@ -503,6 +506,51 @@ void TestControls::searchBoxTakesTheFocusWithTheCaretAtTheEnd()
         static_cast<LecturesWindow*>(opener)->Command3->click();
     }
     QVERIFY(checked);
+}
+
+void TestControls::opensCentredOnTheWindowItIsOpenedFrom_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("menu Словарь") << u"menu"_s << u"BtnEnh1"_s << int(MainMenu::Dictionary) << u"Dictionary"_s;
+    QTest::newRow("viewer Словарь") << u"viewer"_s << u"Command1"_s << -1 << u"Dictionary"_s;
+    QTest::newRow("viewer Сокращения") << u"viewer"_s << u"Command2"_s << -1 << u"Sokrash"_s;
+    QTest::newRow("viewer look-up") << u"viewer"_s << u"posmotret"_s << -1 << u"Dictionary"_s;
+    QTest::newRow("lectures Словарь") << u"lectures"_s << u"Command3"_s << -1 << u"Dictionary"_s;
+    QTest::newRow("lectures Сокращения") << u"lectures"_s << u"Command2"_s << -1 << u"Sokrash"_s;
+}
+
+void TestControls::opensCentredOnTheWindowItIsOpenedFrom()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(int, index);
+    QFETCH(QString, opened);
+    QWidget* w = showWindow(window);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->move(30, 40);
+    // Another window of the program is the active one meanwhile.
+    QWidget elsewhere;
+    elsewhere.setGeometry(500, 420, 200, 150);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+
+    QPoint centre;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal->objectName() == opened)
+                centre = modal->geometry().center();
+            modal->close();
+        }
+    });
+    if (auto* action = w->findChild<QAction*>(button))
+        action->trigger();
+    else
+        qobject_cast<QAbstractButton*>(control(w, button, index))->click();
+    QCOMPARE(centre, w->geometry().center());
 }
 
 QTEST_MAIN(TestControls)

@@ -8,6 +8,7 @@
 #include "mouse.h"
 #include "outlinerect.h"
 #include "richtextbox.h"
+#include "placement.h"
 #include "single.h"
 #include "twips.h"
 
@@ -79,10 +80,11 @@ private Q_SLOTS:
 private:
     // Shows the window active, as opening it from another window does.
     static void showActive(QWidget* w);
-    // Runs exec() of Single<W> while check looks at the open window and then
-    // closes it with its close box or its own button.
+    // Opens Single<W> modally, from opener when one is given, while check
+    // looks at the open window and then closes it with its close box or its
+    // own button.
     template <class W>
-    static bool execWith(const std::function<void(W*)>& check);
+    static bool execWith(const std::function<void(W*)>& check, QWidget* opener = nullptr);
 };
 
 namespace {
@@ -120,7 +122,7 @@ void TestReference::showActive(QWidget* w)
 }
 
 template <class W>
-bool TestReference::execWith(const std::function<void(W*)>& check)
+bool TestReference::execWith(const std::function<void(W*)>& check, QWidget* opener)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
@@ -133,7 +135,7 @@ bool TestReference::execWith(const std::function<void(W*)>& check)
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
-    Single<W>::get()->exec();
+    placement::openModal(Single<W>::get(), opener);
     return ran;
 }
 
@@ -620,7 +622,7 @@ void TestReference::opensCentredOnItsOpener()
         testmouse::press(d->pic1, QPointF(10, 10), Qt::LeftButton);
         testmouse::move(d->pic1, QPointF(25, 14), Qt::LeftButton);
         QCOMPARE(d->pos(), before + QPoint(15, 4));
-    }));
+    }, &owner));
 }
 
 // ---- the abbreviations window ------------------------------------------------
@@ -805,7 +807,7 @@ void TestReference::abbreviationsOwnedAndCentred()
         testmouse::press(w->pic1, QPointF(6, 20), Qt::LeftButton);
         testmouse::move(w->pic1, QPointF(-4, 50), Qt::LeftButton);
         QCOMPARE(w->pos(), before + QPoint(-10, 30));
-    }));
+    }, &owner));
 }
 
 QTEST_MAIN(TestReference)
