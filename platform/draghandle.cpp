@@ -3,9 +3,21 @@
 #include "look.h"
 #include "twips.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString& platformNameOverride()
+{
+    static QString name;
+    return name;
+}
+
+} // namespace
 
 DragHandle::DragHandle(QWidget* parent, int leftTwips, int topTwips)
     // The icon is shown at its natural size, not stretched.
@@ -31,12 +43,34 @@ float DragHandle::pressY() const
     return m_pressY;
 }
 
+DragHandle::MovePath DragHandle::movePathFor(QStringView platformName)
+{
+    // "wayland", and its variants such as "wayland-egl".
+    return platformName.startsWith(u"wayland") ? MovePath::Compositor : MovePath::TwoSteps;
+}
+
+void DragHandle::setPlatformName(const QString& name)
+{
+    platformNameOverride() = name;
+}
+
+bool DragHandle::startCompositorMove()
+{
+    const QString& name = platformNameOverride();
+    if (movePathFor(name.isEmpty() ? QGuiApplication::platformName() : name) != MovePath::Compositor)
+        return false;
+    QWindow* handle = window()->windowHandle();
+    // A compositor that refuses leaves the two-step move, harmless if ignored.
+    return handle && handle->startSystemMove();
+}
+
 void DragHandle::mousePressEvent(QMouseEvent* event)
 {
     setCursor(Qt::SizeAllCursor);
     if (event->button() == Qt::LeftButton) {
         m_pressX = static_cast<float>(pixelsToTwips(event->position().x()));
         m_pressY = static_cast<float>(pixelsToTwips(event->position().y()));
+        m_compositorMoves = event->buttons() == Qt::LeftButton && startCompositorMove();
     }
     event->accept();
 }
@@ -44,7 +78,7 @@ void DragHandle::mousePressEvent(QMouseEvent* event)
 void DragHandle::mouseMoveEvent(QMouseEvent* event)
 {
     setCursor(Qt::SizeAllCursor);
-    if (event->buttons() != Qt::LeftButton) {
+    if (event->buttons() != Qt::LeftButton || m_compositorMoves) {
         event->accept();
         return;
     }

@@ -5,6 +5,10 @@
 // The paper-clip icon in the corner of the secondary windows. Dragging it with
 // the left button alone moves its window; the point where it was grabbed stays
 // under the mouse. It is the only way to move a window without a title bar.
+//
+// On Wayland a program cannot place its own windows: the compositor ignores
+// move(). There a left press hands the drag to the compositor's own move;
+// everywhere else the handle moves the window itself, in two steps.
 class DragHandle final : public IconPicture
 {
     Q_OBJECT
@@ -20,11 +24,23 @@ public:
     float pressX() const;
     float pressY() const;
 
+    enum class MovePath { TwoSteps, Compositor };
+    Q_ENUM(MovePath)
+    // How a drag moves the window on the window system Qt names so.
+    static MovePath movePathFor(QStringView platformName);
+    // The window system the handles act for; empty, as by default, is the
+    // one the program runs on. Tests name another to take its path.
+    static void setPlatformName(const QString& name);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    bool startCompositorMove();
+
     float m_pressX = 0.0F;
     float m_pressY = 0.0F;
+    // The compositor is moving the window since the last left press.
+    bool m_compositorMoves = false;
 };

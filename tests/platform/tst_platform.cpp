@@ -33,6 +33,8 @@ private Q_SLOTS:
     void dragHandleButtons_data();
     void dragHandleButtons();
     void dragHandleKeepsGrabbedPoint();
+    void dragHandlePathFollowsThePlatform_data();
+    void dragHandlePathFollowsThePlatform();
     void iconsAreDrawnForEachPixelRatio_data();
     void iconsAreDrawnForEachPixelRatio();
     void optionButtonsExcludeEachOther();
@@ -241,6 +243,38 @@ void TestPlatform::dragHandleKeepsGrabbedPoint()
     // Later moves carry the window, far off the screen too.
     testmouse::move(handle, QPointF(-1000 + 7, -900 + 9), Qt::LeftButton);
     QCOMPARE(window.pos(), QPoint(-700, -700));
+}
+
+void TestPlatform::dragHandlePathFollowsThePlatform_data()
+{
+    using Path = DragHandle::MovePath;
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<Path>("path");
+    QTest::newRow("X11") << u"xcb"_s << Path::TwoSteps;
+    QTest::newRow("Wayland") << u"wayland"_s << Path::Compositor;
+    QTest::newRow("Wayland, EGL") << u"wayland-egl"_s << Path::Compositor;
+    QTest::newRow("Windows") << u"windows"_s << Path::TwoSteps;
+    QTest::newRow("offscreen") << u"offscreen"_s << Path::TwoSteps;
+}
+
+void TestPlatform::dragHandlePathFollowsThePlatform()
+{
+    QFETCH(QString, platform);
+    QFETCH(DragHandle::MovePath, path);
+    QCOMPARE(DragHandle::movePathFor(platform), path);
+
+    // Acting for that window system here, where no compositor takes the
+    // move, the handle still moves its window in two steps.
+    DragHandle::setPlatformName(platform);
+    QWidget window;
+    window.resize(200, 150);
+    window.move(300, 200);
+    auto* handle = new DragHandle(&window, 0, 0);
+    window.show();
+    testmouse::press(handle, QPointF(7, 9), Qt::LeftButton);
+    testmouse::move(handle, QPointF(17, 29), Qt::LeftButton);
+    DragHandle::setPlatformName(QString());
+    QCOMPARE(window.pos(), QPoint(310, 220));
 }
 
 void TestPlatform::iconsAreDrawnForEachPixelRatio_data()
