@@ -192,12 +192,13 @@ struct Grid
     int stepY;
 };
 
-// Qt's filter finds each row's position afresh, so narrow columns suffice for
-// it; the enlarged drawing needs whole cells, wide enough to hold few pieces.
+// Qt's filter finds each row's position afresh, so columns suffice for it;
+// the enlarged drawing needs whole cells, wide enough to hold few pieces and
+// no more than 64 rows high (see sampleRegion()).
 Grid gridFor(const QImage& picture, const QRectF& element)
 {
     if (isEnlargedBeyondFilter(element.width() / picture.width(), element.height() / picture.height()))
-        return {128, 128};
+        return {128, 64};
     return {64, 1};
 }
 
@@ -232,8 +233,9 @@ QImage sampleRegion(const QImage& picture, const QRectF& element, qreal ratio, c
     pixels.fill(background);
     QPainter p(&pixels);
     const QTransform toPixels(ratio, 0, 0, ratio, -region.x(), -region.y());
-    // One drawing per column where rows need no cells.
-    const int rowStep = grid.stepY == 1 ? region.height() : grid.stepY;
+    // Rows need no grid, but a drawing of more than 64 rows Qt hands to its
+    // thread pool, whose hand-overs cost more here than they save.
+    const int rowStep = grid.stepY == 1 ? 64 : grid.stepY;
     for (int y = region.top(); y <= region.bottom(); y += rowStep) {
         for (int x = region.left(); x <= region.right(); x += grid.stepX) {
             const QRect piece = QRect(x, y, grid.stepX, rowStep).intersected(region);
