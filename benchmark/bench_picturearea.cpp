@@ -2,7 +2,12 @@
 // shown at natural size, zoomed in 10, 40 and 200 steps and zoomed out 40,
 // and whether the process's peak memory stays flat over 2,000 zoom-in steps.
 // Each paint goes through the widget's own paint event into an image of the
-// area's size, as a repaint of the window does.
+// area's size, as a repaint of the window does. Three kinds of paint:
+//   paintPictureArea   a repaint of an unchanged view (an exposure);
+//   paintAfterDragMove a paint after each move of a drag with the mouse, a
+//                      few pixels a move, sweeping back and forth;
+//   paintAfterChange   a paint after something that changes every pixel, so
+//                      the picture is sampled afresh.
 
 #include "contentstore.h"
 #include "imageelement.h"
@@ -13,6 +18,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -82,18 +88,31 @@ void peakMemoryOverZoom(benchmark::State& state)
 }
 BENCHMARK(peakMemoryOverZoom)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// state.range(0): zoom steps, in (> 0) or out (< 0).
-void paintPictureArea(benchmark::State& state)
+// steps: zoom steps, in (> 0) or out (< 0).
+std::unique_ptr<ViewerWindow> viewerZoomed(int steps)
 {
     auto w = viewerShowingMicro0();
-    const int steps = static_cast<int>(state.range(0));
     for (int i = 0; i < std::abs(steps); ++i) {
         if (steps > 0)
             w->zoomIn();
         else
             w->zoomOut();
     }
+    return w;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// state.range(0): zoom steps, in (> 0) or out (< 0).
+void paintPictureArea(benchmark::State& state)
+{
+    auto w = viewerZoomed(static_cast<int>(state.range(0)));
     QImage image(w->PictMain->size(), QImage::Format_ARGB32_Premultiplied);
+    paintOnce(w->PictMain, image);
     for (auto _ : state)
         paintOnce(w->PictMain, image);
     state.counters["width_twips"] = w->imMain->width();
@@ -106,6 +125,45 @@ BENCHMARK(paintPictureArea)
     ->Arg(200)
     ->Arg(-40)
     ->Unit(benchmark::kMicrosecond);
+
+void paintAfterDragMove(benchmark::State& state)
+{
+    auto w = viewerZoomed(static_cast<int>(state.range(0)));
+    PictureArea* area = w->PictMain;
+    QImage image(area->size(), QImage::Format_ARGB32_Premultiplied);
+    const QPointF pressed(area->width() / 2.0, area->height() / 2.0);
+    sendMouse(area, QEvent::MouseButtonPress, pressed, Qt::LeftButton, Qt::LeftButton);
+    paintOnce(area, image);
+    // Three pixels across and two down a move, turning every 100 moves: the
+    // view sweeps 300 pixels, out of any margin and back.
+    QPointF at = pressed;
+    QPointF step(3, 2);
+    long moves = 0;
+    for (auto _ : state) {
+        if (++moves % 100 == 0)
+            step = -step;
+        at += step;
+        sendMouse(area, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        paintOnce(area, image);
+    }
+    sendMouse(area, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    state.counters["width_twips"] = w->imMain->width();
+}
+BENCHMARK(paintAfterDragMove)->ArgName("steps")->Arg(10)->Arg(40)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void paintAfterChange(benchmark::State& state)
+{
+    auto w = viewerZoomed(static_cast<int>(state.range(0)));
+    QImage image(w->PictMain->size(), QImage::Format_ARGB32_Premultiplied);
+    // The area's background is part of every pixel it paints.
+    const QColor backgrounds[] = {QColor(0, 0, 0), QColor(0, 0, 1)};
+    int next = 0;
+    for (auto _ : state) {
+        w->PictMain->setBackground(backgrounds[next ^= 1]);
+        paintOnce(w->PictMain, image);
+    }
+}
+BENCHMARK(paintAfterChange)->ArgName("steps")->Arg(10)->Arg(40)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // Prints the figures the goals are stated in after the usual table.
 class GoalReporter final : public benchmark::ConsoleReporter
@@ -130,10 +188,11 @@ public:
         ConsoleReporter::Finalize();
         const auto natural = m_times.find("paintPictureArea/steps:0");
         if (natural != m_times.end()) {
-            std::printf("\nPaint cost relative to natural size (goal: at most 1.5):\n");
+            std::printf("\nPaint cost relative to the paint at natural size (goals: an unchanged view at most\n"
+                        "1.2, a drag move at most 1.5):\n");
             for (const auto& [name, time] : m_times)
-                if (name.rfind("paintPictureArea/", 0) == 0)
-                    std::printf("  %-28s %8.1f us  x%.2f\n", name.c_str(), time, time / natural->second);
+                if (name.rfind("paint", 0) == 0)
+                    std::printf("  %-30s %8.1f us  x%.2f\n", name.c_str(), time, time / natural->second);
         }
         const auto growth = m_counters.find("peakMemoryOverZoom/iterations:1/growth_kB");
         if (growth != m_counters.end())
