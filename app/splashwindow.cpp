@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +21,8 @@ SplashWindow::SplashWindow(QWidget* parent)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
-    setWindowIcon(look::windowIcon());
+    // The application's icon, once start-up has set it: the card has no
+    // title bar or task-bar button that would show it before.
     setFixedSize(twips(5772), twips(3252));
     look::paintWhite(this);
 

@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+
+#include <utility>
 
 #include <algorithm>
 
@@ -50,9 +53,41 @@ void keepDBusFromAutolaunching()
 #endif
 }
 
+// Runs a function once, after the splash card's first paint has finished, or
+// when run() is called before that.
+class SplashShown final : public QObject
+{
+public:
+    SplashShown(QWidget* splash, std::function<void()> function)
+        : QObject(splash)
+        , m_function(std::move(function))
+    {
+        splash->installEventFilter(this);
+    }
+
+    void run()
+    {
+        if (!m_function)
+            return;
+        parent()->removeEventFilter(this);
+        std::exchange(m_function, {})();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, &SplashShown::run);
+        return false;
+    }
+
+private:
+    std::function<void()> m_function;
+};
+
 } // namespace
 
-void prepareApplication()
+void prepareSplash()
 {
     const QString appId = QString::fromUtf16(settings::AppId);
     QApplication::setApplicationName(u"Морфеон"_s);
@@ -70,20 +105,35 @@ void prepareApplication()
         QApplication::installTranslator(qtbase);
 
     look::installPalette();
+    look::installSplashFonts();
+}
+
+void completeStartUp()
+{
     look::installFonts();
     QApplication::setWindowIcon(look::windowIcon());
+}
+
+void prepareApplication()
+{
+    prepareSplash();
+    completeStartUp();
 }
 
 int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)
 {
     keepDBusFromAutolaunching();
     QApplication app(argc, argv);
-    prepareApplication();
+    prepareSplash();
 
     auto* splash = new SplashWindow;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     if (onMainMenu)
         QObject::connect(splash, &SplashWindow::mainMenuShown, &app, std::move(onMainMenu));
+    // Once the card has been painted, or at the latest on its first tick,
+    // before the main menu is built.
+    auto* whenShown = new SplashShown(splash, completeStartUp);
+    QObject::connect(splash->timer(), &QTimer::timeout, whenShown, &SplashShown::run);
     splash->show();
     return QApplication::exec();
 }

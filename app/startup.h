@@ -7,9 +7,14 @@ class QWidget;
 // What the program sets on the application before its first window: its
 // names and desktop entry, the Russian standard dialogs, the fixed classic
 // palette, the fonts and the window icon. Call once, after QApplication
-// exists; runMorpheon does, and so do tests that start the windows as the
-// program would.
+// exists; tests that start the windows as the program would do.
 void prepareApplication();
+
+// prepareApplication() in two halves, as runMorpheon calls it: what the splash
+// card needs before it shows, and the rest (the other fonts, the window
+// icon), which waits until the card is on screen.
+void prepareSplash();
+void completeStartUp();
 
 // The program's whole run: the application object, what prepareApplication()
 // sets, the splash card, and the event loop until the program ends. main()

@@ -4,6 +4,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPalette>
+#include <QResource>
+
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -22,23 +25,55 @@ constexpr qreal DefaultPointSize = 8.0;
 
 } // namespace
 
-void installFonts()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
+namespace {
 
-    const QString files[] = {
-        u":/fonts/LiberationSans-Regular.ttf"_s, u":/fonts/LiberationSans-Bold.ttf"_s,
-        u":/fonts/Roboto-Regular.ttf"_s,         u":/fonts/Roboto-Bold.ttf"_s,
-        u":/fonts/Roboto-Black.ttf"_s,
+struct EmbeddedFace
+{
+    const char16_t* resource;
+    bool onSplash; // drawn by the splash card, so needed before it shows
+};
+
+// Each face is registered on its first request and only once.
+void registerFaces(bool splashOnly)
+{
+    static EmbeddedFace faces[] = {
+        {u":/fonts/LiberationSans-Regular.ttf", true}, {u":/fonts/LiberationSans-Bold.ttf", true},
+        {u":/fonts/Roboto-Black.ttf", true},           {u":/fonts/Roboto-Regular.ttf", false},
+        {u":/fonts/Roboto-Bold.ttf", false},
     };
-    for (const QString& file : files) {
-        const int id = QFontDatabase::addApplicationFont(file);
-        Q_ASSERT_X(id >= 0, "look::installFonts", "an embedded font is missing from the resources");
+    static bool registered[std::size(faces)] = {};
+    for (size_t i = 0; i < std::size(faces); ++i) {
+        if (registered[i] || (splashOnly && !faces[i].onSplash))
+            continue;
+        registered[i] = true;
+        // The font files are stored uncompressed, so FreeType reads the
+        // program's own bytes in place: no copy when registering, none for
+        // each face it opens.
+        const QResource resource(QString::fromUtf16(faces[i].resource));
+        Q_ASSERT_X(resource.isValid(), "look::installFonts", "an embedded font is missing from the resources");
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
+        Q_ASSERT_X(id >= 0, "look::installFonts", "an embedded font cannot be read");
         Q_UNUSED(id);
     }
+}
+
+} // namespace
+
+void installSplashFonts()
+{
+    registerFaces(true);
+}
+
+void installFonts()
+{
+    registerFaces(false);
+    static bool defaultFontSet = false;
+    if (defaultFontSet)
+        return;
+    defaultFontSet = true;
     QApplication::setFont(font(Face::MsSansSerif, DefaultPointSize));
 }
 

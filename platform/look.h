@@ -22,8 +22,12 @@ inline constexpr QRgb Blue = 0xFF0000FF;
 inline constexpr QRgb Magenta = 0xFFC000C0;
 
 // Registers the embedded fonts and makes the "MS Sans Serif" face at 8 pt the
-// application's default interface font. Call once, after QApplication exists.
+// application's default interface font. Call after QApplication exists; a
+// second call does nothing.
 void installFonts();
+// Registers only the faces the splash card draws, so that it can show before
+// the others are registered by installFonts().
+void installSplashFonts();
 
 QFont font(Face face, qreal pointSize, bool bold = false, bool underline = false);
 

@@ -1,0 +1,76 @@
+#include "splashwindow.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QResource>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Start-up in two halves: the splash card shows with only its own faces
+// registered, and the rest (the other faces, the default font, the window
+// icon) follows. A process of its own, since fonts once registered stay.
+class TestSplashFonts final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fontsAreStoredForUseInPlace_data();
+    void fontsAreStoredForUseInPlace();
+    void splashDrawsWithItsOwnFacesAlone();
+};
+
+void TestSplashFonts::fontsAreStoredForUseInPlace_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "Roboto-Regular.ttf",
+                             "Roboto-Bold.ttf", "Roboto-Black.ttf"})
+        QTest::newRow(file) << u":/fonts/"_s + QString::fromLatin1(file);
+}
+
+void TestSplashFonts::fontsAreStoredForUseInPlace()
+{
+    // Compressed, a font would be unpacked into a copy of its own.
+    QFETCH(QString, file);
+    const QResource font(file);
+    QVERIFY(font.isValid());
+    QCOMPARE(font.compressionAlgorithm(), QResource::NoCompression);
+    QVERIFY(font.size() > 100000);
+}
+
+void TestSplashFonts::splashDrawsWithItsOwnFacesAlone()
+{
+    prepareSplash();
+    SplashWindow splash;
+    const auto labels = splash.findChildren<QLabel*>();
+    int texts = 0;
+    for (const QLabel* label : labels) {
+        if (label->text().isEmpty())
+            continue;
+        ++texts;
+        // The face asked for, not a neighbouring weight emboldened.
+        const QFontInfo shown(label->font());
+        const QString style = label->font().weight() == QFont::Black ? u"Black"_s
+            : label->font().weight() == QFont::Bold                   ? u"Bold"_s
+                                                                      : u"Regular"_s;
+        QCOMPARE(shown.family(), label->font().family());
+        QVERIFY2(shown.styleName() == style, qPrintable(label->objectName() + u" in "_s + shown.styleName()));
+    }
+    QCOMPARE(texts, 5);
+    // The faces the card does not draw wait.
+    QVERIFY(!QFontDatabase::styles(u"Roboto"_s).contains(u"Regular"_s));
+    QVERIFY(QGuiApplication::windowIcon().isNull());
+
+    completeStartUp();
+    for (const QString& style : {u"Regular"_s, u"Bold"_s, u"Black"_s})
+        QVERIFY2(QFontDatabase::styles(u"Roboto"_s).contains(style), qPrintable(style));
+    QCOMPARE(QApplication::font().family(), u"Roboto"_s);
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+    QVERIFY(!splash.windowIcon().isNull());
+}
+
+QTEST_MAIN(TestSplashFonts)
+#include "tst_splashfonts.moc"
