@@ -52,7 +52,6 @@ void proposeFile(QPrintDialog& dialog, const QString& documentName)
 
 QtPrinterDialog::QtPrinterDialog(QWidget* owner)
     : m_owner(owner)
-    , m_printer(QPrinter::HighResolution)
 {
 }
 
@@ -60,16 +59,17 @@ QtPrinterDialog::~QtPrinterDialog() = default;
 
 int QtPrinterDialog::showPrinter()
 {
+    QPrinter* printer = this->printer();
     // The title of a PDF printout, and the name a print queue shows.
-    m_printer.setDocName(documentName());
-    PrintDialog dialog(&m_printer, m_owner, (flags() & NoPageNums) == 0);
+    printer->setDocName(documentName());
+    PrintDialog dialog(printer, m_owner, (flags() & NoPageNums) == 0);
     dialog.setWindowTitle(dialogTitle());
     proposeFile(dialog, documentName());
     const bool selection = (flags() & Selection) != 0;
     dialog.setOption(QAbstractPrintDialog::PrintSelection, selection);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     // Each showing starts from the range the flags name, not from the last choice.
-    m_printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+    printer->setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
 
     if (dialog.exec() == QDialog::Accepted)
         return 0;
@@ -78,12 +78,14 @@ int QtPrinterDialog::showPrinter()
 
 QPagedPaintDevice* QtPrinterDialog::device()
 {
-    return &m_printer;
+    return printer();
 }
 
 QPrinter* QtPrinterDialog::printer()
 {
-    return &m_printer;
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
 }
 
 QString QtPrinterDialog::proposedFileName(const QString& documentName)

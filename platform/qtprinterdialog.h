@@ -4,10 +4,14 @@
 
 #include <QPrinter>
 
+#include <memory>
+
 class QWidget;
 
-// The printer dialog on Qt's own QPrintDialog. The printer it configures lives
-// as long as this object, so its device stays valid after the dialog closes.
+// The printer dialog on Qt's own QPrintDialog. The printer it configures is
+// built when first needed, since building one loads the system's whole
+// printing stack, and then lives as long as this object, so its device stays
+// valid after the dialog closes.
 class QtPrinterDialog final : public PrinterDialog
 {
 public:
@@ -18,6 +22,7 @@ public:
     int showPrinter() override;
     QPagedPaintDevice* device() override;
 
+    // Builds the printer on first use.
     QPrinter* printer();
 
     // The file a printout to a file is proposed to go to: the document's
@@ -26,5 +31,5 @@ public:
 
 private:
     QWidget* m_owner;
-    QPrinter m_printer;
+    std::unique_ptr<QPrinter> m_printer;
 };
