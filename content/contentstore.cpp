@@ -1,6 +1,8 @@
 #include "contentstore.h"
 
-#include <QFile>
+#include <QDir>
+#include <QResource>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -33,11 +35,28 @@ const Layout& layoutOf(ContentStore::Kind kind)
     return lectures;
 }
 
-QByteArray readResource(const QString& path)
+// A store's folder of files, listed once: an entry costs a look-up in a short
+// list, not a failed open for each of the many entries without a file.
+class Folder
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+public:
+    explicit Folder(const QString& path)
+        : m_path(path)
+        , m_names(QDir(path).entryList(QDir::Files))
+    {
+    }
+
+    // The file's bytes, in place where the resource is stored uncompressed;
+    // empty for a file that is not there.
+    QByteArray read(const QString& name) const
+    {
+        return m_names.contains(name) ? QResource(m_path + name).uncompressedData() : QByteArray();
+    }
+
+private:
+    QString m_path;
+    QStringList m_names;
+};
 
 } // namespace
 
@@ -107,25 +126,26 @@ void ContentStore::load()
     // ":/micro/00.rtf" or ":/micro/00.jpg"; an entry without a file of its own
     // takes the store's placeholder and no picture.
     const Layout& layout = layoutOf(m_kind);
-    const QString base = u":/"_s + layout.folder + u'/';
+    const Folder folder(u":/"_s + layout.folder + u'/');
     // Parsed once; each entry still gets a document object of its own, since
     // printing changes a document in place.
-    const RichTextDocument placeholder(readResource(base + u"placeholder.rtf"_s));
+    const RichTextDocument placeholder(folder.read(u"placeholder.rtf"_s));
     Q_ASSERT_X(!placeholder.text().isEmpty(), "ContentStore::load", "the store's placeholder is missing");
 
     m_entries.resize(static_cast<size_t>(layout.count));
     for (int i = 0; i < layout.count; ++i) {
         Entry& entry = m_entries[static_cast<size_t>(i)];
-        const QString name = base + u"%1"_s.arg(i, 2, 10, QChar(u'0'));
+        const QString name = u"%1"_s.arg(i, 2, 10, QChar(u'0'));
         if (std::find(layout.withoutDocument.begin(), layout.withoutDocument.end(), i)
             != layout.withoutDocument.end()) {
             entry.document.setText(QString());
         } else {
-            const QByteArray own = readResource(name + u".rtf"_s);
+            const QByteArray own = folder.read(name + u".rtf"_s);
             entry.document = own.isEmpty() ? placeholder : RichTextDocument(own);
         }
-        if (QFile::exists(name + u".jpg"_s))
-            entry.picture = QImage(name + u".jpg"_s, "JPG");
+        const QByteArray photograph = folder.read(name + u".jpg"_s);
+        if (!photograph.isEmpty())
+            entry.picture = QImage::fromData(photograph, "JPG");
     }
 }
 
