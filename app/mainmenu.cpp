@@ -1,6 +1,7 @@
 #include "mainmenu.h"
 
 #include "graphicalbutton.h"
+#include "keyspanel.h"
 #include "linebreaks.h"
 #include "look.h"
 #include "outlinerect.h"
@@ -68,6 +69,12 @@ MainMenu::MainMenu(QWidget* parent)
         setTabOrder(m_buttons[static_cast<size_t>(i - 1)], m_buttons[static_cast<size_t>(i)]);
     m_buttons[0]->setFocus();
     placement::centreOnScreen(this);
+
+    KeysPanel::install(this, {
+                                 {u"Tab, Shift+Tab"_s, u"к следующей или предыдущей кнопке"_s},
+                                 {u"Enter, Пробел"_s, u"нажать кнопку в рамке фокуса"_s},
+                                 {u"Esc"_s, u"выход из программы, как кнопка «Выход»"_s},
+                             });
 }
 
 MainMenu::~MainMenu() = default;

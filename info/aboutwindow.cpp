@@ -1,6 +1,7 @@
 #include "aboutwindow.h"
 
 #include "draghandle.h"
+#include "keyspanel.h"
 #include "linklabel.h"
 #include "look.h"
 #include "outlinerect.h"
@@ -75,6 +76,11 @@ AboutWindow::AboutWindow(const QString& webAddress, QWidget* parent)
     Label1->setTextFormat(Qt::PlainText);
 
     connect(Label7, &LinkLabel::clicked, this, &AboutWindow::openWebAddress);
+
+    KeysPanel::install(this, {
+                                 {u"Щелчок по адресу"_s, u"открыть сайт учебника в браузере"_s},
+                                 KeysPanel::dragHandleRow(),
+                             });
 }
 
 AboutWindow::~AboutWindow() = default;

@@ -74,6 +74,17 @@ FindBar::FindBar(RichTextBox* pane)
 
 FindBar::~FindBar() = default;
 
+QList<KeyRow> FindBar::keyRows()
+{
+    return {
+        {u"Поиск в тексте"_s, {}},
+        {u"Ctrl+F"_s, u"открыть поле поиска внизу текста"_s},
+        {u"Enter, F3"_s, u"следующее совпадение"_s},
+        {u"Shift+Enter, Shift+F3"_s, u"предыдущее совпадение"_s},
+        {u"Esc"_s, u"закрыть поиск"_s},
+    };
+}
+
 QString FindBar::folded(const QString& text)
 {
     QString f = text;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyspanel.h"
+
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -39,6 +41,9 @@ public:
     // What the field shows at its right: "3 из 17", with the wrap note while
     // it lasts.
     QString status() const;
+
+    // Its keys, for the keys panel of the window it is in.
+    static QList<KeyRow> keyRows();
 
     // The text as it is compared: lower case, "ё" read as "е". It keeps every
     // character's position.

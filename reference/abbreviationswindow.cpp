@@ -2,6 +2,7 @@
 
 #include "draghandle.h"
 #include "graphicalbutton.h"
+#include "keyspanel.h"
 #include "linebreaks.h"
 #include "look.h"
 #include "outlinerect.h"
@@ -97,6 +98,12 @@ AbbreviationsWindow::AbbreviationsWindow(QWidget* parent)
 
     setTabOrder(Text1, Exit);
     Text1->setFocus();
+
+    KeysPanel::install(this, {
+                                 {u"Esc, «X»"_s, u"закрыть"_s},
+                                 KeysPanel::copyRow(),
+                                 KeysPanel::dragHandleRow(),
+                             });
 }
 
 AbbreviationsWindow::~AbbreviationsWindow() = default;

@@ -1,6 +1,7 @@
 #include "dictionarywindow.h"
 
 #include "draghandle.h"
+#include "keyspanel.h"
 #include "glossary.h"
 #include "listbox.h"
 #include "look.h"
@@ -95,6 +96,16 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     List1->installEventFilter(this);
 
     Edit1->setFocus();
+
+    KeysPanel::install(this, {
+                                 {u"Ввод текста"_s, u"выбрать первый термин, который начинается с набранного"_s},
+                                 {u"↑ ↓ в поле поиска"_s, u"перейти к списку терминов"_s},
+                                 {u"↑ ↓ в списке"_s, u"выбрать термин"_s},
+                                 {u"Enter, двойной щелчок"_s, u"показать определение"_s},
+                                 {u"← → в списке"_s, u"вернуться в поле поиска"_s},
+                                 KeysPanel::copyRow(),
+                                 KeysPanel::dragHandleRow(),
+                             });
 }
 
 DictionaryWindow::~DictionaryWindow() = default;
@@ -141,8 +152,10 @@ bool DictionaryWindow::event(QEvent* event)
         break;
     case QEvent::WindowDeactivate:
         // When another program takes over, the program has no active window
-        // left and this one is still its active window on return.
-        if (QApplication::activeWindow() != nullptr)
+        // left and this one is still its active window on return. The keys
+        // panel opened over it only shows help, so coming back from it is no
+        // new activation either: the definition shown stays.
+        if (QApplication::activeWindow() != nullptr && !qobject_cast<KeysPanel*>(QApplication::activeWindow()))
             m_activeInProgram = false;
         break;
     case QEvent::Hide:

@@ -6,6 +6,7 @@
 #include "dictionarywindow.h"
 #include "draghandle.h"
 #include "findbar.h"
+#include "keyspanel.h"
 #include "graphicalbutton.h"
 #include "look.h"
 #include "outlinerect.h"
@@ -63,6 +64,15 @@ LecturesWindow::LecturesWindow(QWidget* parent)
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
     List1->setFocus();
+
+    QList<KeyRow> keys = {
+        {u"↑ ↓ в списке"_s, u"выбрать лекцию"_s},
+        KeysPanel::tabRow(),
+        KeysPanel::copyRow(),
+        KeysPanel::dragHandleRow(),
+    };
+    keys += FindBar::keyRows();
+    KeysPanel::install(this, keys);
 }
 
 LecturesWindow::~LecturesWindow() = default;

@@ -3,6 +3,7 @@
 #include "demoplaceholder.h"
 #include "draghandle.h"
 #include "findbar.h"
+#include "keyspanel.h"
 #include "graphicalbutton.h"
 #include "look.h"
 #include "outlinerect.h"
@@ -62,6 +63,15 @@ TestsWindow::TestsWindow(QWidget* parent)
     setTabOrder(RichTextBox1, List1);
     // Print starts disabled, so the pane is the first to take the focus.
     RichTextBox1->setFocus();
+
+    QList<KeyRow> keys = {
+        {u"↑ ↓ в списке"_s, u"выбрать набор тестов"_s},
+        KeysPanel::tabRow(),
+        KeysPanel::copyRow(),
+        KeysPanel::dragHandleRow(),
+    };
+    keys += FindBar::keyRows();
+    KeysPanel::install(this, keys);
 }
 
 TestsWindow::~TestsWindow() = default;

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Up to this many device pixels per picture pixel the painter scales the
@@ -486,6 +488,25 @@ void PictureArea::mouseReleaseEvent(QMouseEvent* event)
 // The inputs beyond the layout's buttons and popup menu. They run the same
 // element commands with the same bounds; none of them touches the press point
 // except as a press.
+
+QList<KeyRow> PictureArea::keyRows()
+{
+    return {
+        {u"Снимок, когда на нём рамка фокуса"_s, {}},
+        {u"+ или =, Ctrl++"_s, u"ближе, к середине поля"_s},
+        {u"-, Ctrl+-"_s, u"дальше"_s},
+        {u"← → ↑ ↓"_s, u"смотреть левее, правее, выше, ниже на десятую часть поля"_s},
+        {u"Shift+стрелка"_s, u"то же на один пиксель"_s},
+        {u"Home"_s, u"центрировать"_s},
+        {u"1"_s, u"натуральная величина, по центру"_s},
+        {u"F"_s, u"весь снимок в поле"_s},
+        {u"Снимок, мышью"_s, {}},
+        {u"Колесо"_s, u"ближе или дальше, к указателю"_s},
+        {u"Левая кнопка и перемещение"_s, u"передвинуть снимок"_s},
+        {u"Двойной щелчок"_s, u"весь снимок в поле; ещё раз — натуральная величина"_s},
+        {u"Правая кнопка"_s, u"меню: ближе, дальше, центрировать"_s},
+    };
+}
 
 void PictureArea::mouseDoubleClickEvent(QMouseEvent* event)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imageelement.h"
+#include "keyspanel.h"
 
 #include <QColor>
 #include <QPointer>
@@ -43,6 +44,9 @@ public:
 
     // The menu a right press on the element shows.
     void setPopupMenu(QMenu* menu);
+
+    // Its keys and mouse actions, for the keys panel of its window.
+    static QList<KeyRow> keyRows();
 
     // How many device pixels of sampled picture the area keeps for repaints.
     qsizetype cachedPixelCount() const;

@@ -6,6 +6,7 @@
 #include "draghandle.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
+#include "keyspanel.h"
 #include "listbox.h"
 #include "look.h"
 #include "picturearea.h"
@@ -234,6 +235,21 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     // keys, a click on the entry already chosen included.
     connect(ListMicro, &ListBox::chosen, this, [this] { choose(ListMicro, ContentStore::micro()); });
     connect(ListMacro, &ListBox::chosen, this, [this] { choose(ListMacro, ContentStore::macro()); });
+
+    QList<KeyRow> keys = {
+        {u"Списки препаратов"_s, {}},
+        {u"↑ ↓, Home, End"_s, u"выбрать препарат в списке"_s},
+        KeysPanel::tabRow(),
+    };
+    keys += PictureArea::keyRows();
+    keys += {
+        {u"Описание"_s, {}},
+        {u"Правая кнопка"_s, u"посмотреть выделенное слово в словаре"_s},
+        KeysPanel::copyRow(),
+        {u"Окно"_s, {}},
+        KeysPanel::dragHandleRow(),
+    };
+    KeysPanel::install(this, keys);
 
     // Loading selects "Микро".
     Option1->setChecked(true);

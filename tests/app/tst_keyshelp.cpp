@@ -1,0 +1,184 @@
+#include "aboutwindow.h"
+#include "abbreviationswindow.h"
+#include "closingscreen.h"
+#include "dictionarywindow.h"
+#include "draghandle.h"
+#include "graphicalbutton.h"
+#include "keyspanel.h"
+#include "lectureswindow.h"
+#include "look.h"
+#include "mainmenu.h"
+#include "outlinerect.h"
+#include "richtextbox.h"
+#include "splashwindow.h"
+#include "testswindow.h"
+#include "viewerwindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+using WindowMaker = std::function<QWidget*()>;
+Q_DECLARE_METATYPE(WindowMaker)
+
+namespace {
+
+struct Seen
+{
+    bool opened = false;
+    QWidget* parent = nullptr;
+    QList<KeyRow> rows;
+    QStringList texts;
+};
+
+// F1 in window; the panel that opens is looked at and then closed with Esc.
+Seen pressF1(QWidget* window)
+{
+    auto seen = std::make_shared<Seen>();
+    QTimer::singleShot(0, window, [seen] {
+        auto* panel = qobject_cast<KeysPanel*>(QApplication::activeModalWidget());
+        if (!panel)
+            return;
+        seen->opened = true;
+        seen->parent = panel->parentWidget();
+        seen->rows = panel->rows();
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            seen->texts.append(label->text());
+        QTest::keyClick(panel, Qt::Key_Escape);
+    });
+    QTest::keyClick(window, Qt::Key_F1);
+    // Nothing modal is left behind: the singleShot has run by now either way.
+    QCoreApplication::processEvents();
+    return *seen;
+}
+
+bool hasRow(const QList<KeyRow>& rows, const QString& keys)
+{
+    return std::any_of(rows.cbegin(), rows.cend(), [&keys](const KeyRow& r) { return r.keys == keys; });
+}
+
+} // namespace
+
+// F1 opens the keys panel over every window a student works in, with that
+// window's keys, and changes nothing else.
+class TestKeysHelp final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void panelLooksLikeTheAbbreviations();
+    void everyWindowHasItsKeys_data();
+    void everyWindowHasItsKeys();
+    void dictionaryKeepsItsDefinition();
+    void splashAndClosingScreenHaveNone();
+};
+
+void TestKeysHelp::initTestCase()
+{
+    look::installFonts();
+}
+
+void TestKeysHelp::panelLooksLikeTheAbbreviations()
+{
+    QWidget owner;
+    owner.resize(600, 500);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    KeysPanel panel({{u"Раздел"_s, {}}, {u"Home"_s, u"центрировать"_s}}, &owner);
+    QCOMPARE(panel.windowTitle(), u"Клавиши"_s);
+    QVERIFY(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(panel.palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(panel.Shape1->colour(), QColor(0x80, 0x80, 0xFF));
+    QCOMPARE(panel.Exit->text(), u"X"_s);
+    QCOMPARE(panel.Caption->text(), u"Клавиши"_s);
+    QCOMPARE(panel.pic1->geometry().topLeft(), QPoint(0, -4));
+    QPointer<KeysPanel> open = &panel;
+    QTimer::singleShot(0, &panel, [open] {
+        QVERIFY(open && open->isVisible());
+        // Framed all round, every line inside the frame.
+        QCOMPARE(open->Shape1->geometry(), open->rect());
+        for (const QLabel* label : open->findChildren<QLabel*>())
+            QVERIFY(open->rect().contains(label->geometry()));
+        // Opened over its window, centred on it.
+        QCOMPARE(open->geometry().center(), open->parentWidget()->geometry().center());
+        QTest::mouseClick(open->Exit, Qt::LeftButton);
+    });
+    panel.exec();
+    QVERIFY(!panel.isVisible());
+}
+
+void TestKeysHelp::everyWindowHasItsKeys_data()
+{
+    QTest::addColumn<WindowMaker>("make");
+    QTest::addColumn<QString>("ownKey");
+    // A key line no other window has, and every window ends with F1.
+    QTest::newRow("main menu") << WindowMaker([] { return new MainMenu; }) << u"Esc"_s;
+    QTest::newRow("viewer") << WindowMaker([] { return new ViewerWindow; }) << u"Двойной щелчок"_s;
+    QTest::newRow("dictionary") << WindowMaker([] { return new DictionaryWindow; }) << u"← → в списке"_s;
+    QTest::newRow("abbreviations") << WindowMaker([] { return new AbbreviationsWindow; }) << u"Esc, «X»"_s;
+    QTest::newRow("lectures") << WindowMaker([] { return new LecturesWindow; }) << u"Ctrl+F"_s;
+    QTest::newRow("tests") << WindowMaker([] { return new TestsWindow; }) << u"Shift+Enter, Shift+F3"_s;
+    QTest::newRow("about") << WindowMaker([] { return new AboutWindow; }) << u"Щелчок по адресу"_s;
+}
+
+void TestKeysHelp::everyWindowHasItsKeys()
+{
+    QFETCH(WindowMaker, make);
+    QFETCH(QString, ownKey);
+    std::unique_ptr<QWidget> window(make());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QWidget* focus = QApplication::focusWidget();
+
+    const Seen seen = pressF1(window.get());
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.parent, window.get());
+    QVERIFY(hasRow(seen.rows, ownKey));
+    QCOMPARE(seen.rows.last().keys, u"F1"_s);
+    QVERIFY(seen.texts.contains(u"Клавиши"_s));
+    QVERIFY(seen.texts.contains(ownKey));
+    QVERIFY(window->isVisible());
+    QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == window.get());
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    // The panel is only help: F1 a second time shows it again.
+    QVERIFY(pressF1(window.get()).opened);
+}
+
+void TestKeysHelp::dictionaryKeepsItsDefinition()
+{
+    DictionaryWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Edit1->setText(u"адгезия"_s);
+    window.showDefinition();
+    const QString definition = window.edit2->text();
+    QVERIFY(definition.startsWith(u"адгезия - "_s));
+    QVERIFY(pressF1(&window).opened);
+    QTRY_VERIFY(window.isActiveWindow());
+    QCOMPARE(window.edit2->text(), definition);
+    QCOMPARE(window.Edit1->text(), u"адгезия"_s);
+}
+
+void TestKeysHelp::splashAndClosingScreenHaveNone()
+{
+    for (QWidget* window : std::initializer_list<QWidget*>{new SplashWindow, new ClosingScreen}) {
+        std::unique_ptr<QWidget> owned(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(!pressF1(window).opened);
+        QVERIFY(window->findChildren<KeysPanel*>().isEmpty());
+    }
+}
+
+QTEST_MAIN(TestKeysHelp)
+#include "tst_keyshelp.moc"
