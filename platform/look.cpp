@@ -98,6 +98,10 @@ QFont font(Face face, qreal pointSize, bool bold, bool underline)
     f.setPointSizeF(pointSize);
     f.setUnderline(underline);
     f.setStyleStrategy(QFont::PreferAntialias);
+    // Hinting snaps glyph advances to whole pixels, which widens text on
+    // Windows beyond the boxes the layouts give it; unhinted, the shipped
+    // fonts measure the same on every platform.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 

@@ -210,9 +210,12 @@ QStringList unreadableTexts(QWidget* window)
             // Inside the bevel and the focus rectangle.
             require(w, w->rect().adjusted(5, 4, -5, -4), name + u" caption"_s);
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            // Entries in full view: a sliver cut by the list's edge shows
+            // only the faint fringes of its glyphs.
             for (int i = 0; i < list->count(); ++i) {
-                const QRect entry = list->visualItemRect(list->item(i)) & list->viewport()->rect();
-                require(list->viewport(), entry, u"%1 entry %2"_s.arg(name).arg(i));
+                const QRect entry = list->visualItemRect(list->item(i));
+                if (list->viewport()->rect().contains(entry))
+                    require(list->viewport(), entry, u"%1 entry %2"_s.arg(name).arg(i));
             }
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (!edit->text().isEmpty())
