@@ -20,6 +20,9 @@ public:
 
     // What showPrinter() reports when the user cancels and cancelling is an error.
     static constexpr int CancelError = 32755;
+    // What showPrinter() reports when there is no printer to choose, so the
+    // dialog could not be shown; device() is then null.
+    static constexpr int NoDefaultPrinter = 28663;
 
     PrinterDialog() = default;
     virtual ~PrinterDialog() = default;
@@ -42,7 +45,7 @@ public:
 
     // Shows the dialog modally and waits for the user. Returns 0 when a printer
     // was chosen, or an error number: CancelError when the user cancelled and
-    // cancelError() is set.
+    // cancelError() is set, NoDefaultPrinter when there was none to offer.
     virtual int showPrinter() = 0;
 
     // The chosen printer's device, to print on after showPrinter(); may be null.

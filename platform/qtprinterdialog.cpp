@@ -60,6 +60,10 @@ QtPrinterDialog::~QtPrinterDialog() = default;
 int QtPrinterDialog::showPrinter()
 {
     QPrinter* printer = this->printer();
+    m_noPrinter = !canShowDialog(*printer);
+    if (m_noPrinter)
+        return NoDefaultPrinter;
+
     // The title of a PDF printout, and the name a print queue shows.
     printer->setDocName(documentName());
     PrintDialog dialog(printer, m_owner, (flags() & NoPageNums) == 0);
@@ -78,7 +82,7 @@ int QtPrinterDialog::showPrinter()
 
 QPagedPaintDevice* QtPrinterDialog::device()
 {
-    return printer();
+    return m_noPrinter ? nullptr : printer();
 }
 
 QPrinter* QtPrinterDialog::printer()
@@ -99,4 +103,17 @@ QString QtPrinterDialog::proposedFileName(const QString& documentName)
     while (name.startsWith(u'.'))
         name.remove(0, 1);
     return (name.isEmpty() ? u"print"_s : name) + u".pdf"_s;
+}
+
+bool QtPrinterDialog::canShowDialog(const QPrinter& printer)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // Here Qt opens the system's own dialog, which offers installed printers
+    // only: without one the printer falls back to PDF output, and Qt would
+    // close the dialog before it appears.
+    return printer.outputFormat() == QPrinter::NativeFormat;
+#else
+    // Qt's own dialog offers a PDF file even where no printer is installed.
+    return true;
+#endif
 }

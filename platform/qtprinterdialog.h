@@ -30,6 +30,9 @@ public:
     static QString proposedFileName(const QString& documentName);
 
 private:
+    static bool canShowDialog(const QPrinter& printer);
+
     QWidget* m_owner;
     std::unique_ptr<QPrinter> m_printer;
+    bool m_noPrinter = false;
 };

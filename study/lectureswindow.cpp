@@ -129,5 +129,5 @@ void LecturesWindow::printLecture()
         return;
     // A printout to a file is named after the lecture.
     m_cmd1->setDocumentName(titles().value(i));
-    PrintWithBanner(*document, *m_cmd1);
+    reportPrintResult(this, PrintWithBanner(*document, *m_cmd1));
 }

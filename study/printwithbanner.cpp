@@ -4,6 +4,7 @@
 #include "richtextdocument.h"
 #include "settings.h"
 
+#include <QMessageBox>
 #include <QString>
 
 #include <climits>
@@ -11,6 +12,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The title of the printer dialog and of what it has to say.
+QString printTitle()
+{
+    return u"Морфеон. Печать"_s;
+}
 
 // Once the dialog is up, nothing may keep the document's text from coming
 // back: a step that fails is skipped and the next one runs.
@@ -25,7 +32,7 @@ void ignoringFailure(Step step) noexcept
 
 } // namespace
 
-void PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
+int PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
 {
     const QString kept = document.text();
 
@@ -34,7 +41,7 @@ void PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
     const QString lfcr = u"\n\r"_s;
     document.setText(banner + lfcr + separator + lfcr + kept + lfcr + separator + lfcr + banner);
 
-    dialog.setDialogTitle(u"Морфеон. Печать"_s);
+    dialog.setDialogTitle(printTitle());
     dialog.setCancelError(true);
     dialog.setFlags(PrinterDialog::ReturnDc | PrinterDialog::NoPageNums);
     if (document.selLength() != 0 && dialog.flags() < INT_MAX)
@@ -46,4 +53,14 @@ void PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
     if (result != PrinterDialog::CancelError)
         ignoringFailure([&] { document.selPrint(dialog.device()); });
     ignoringFailure([&] { document.setText(kept); });
+    return result;
+}
+
+void reportPrintResult(QWidget* window, int result)
+{
+    if (result != PrinterDialog::NoDefaultPrinter)
+        return;
+    QMessageBox::warning(window, printTitle(),
+                         u"Печать невозможна: в системе не установлен ни один принтер.\n"
+                         u"Установите принтер и повторите печать."_s);
 }

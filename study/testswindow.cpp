@@ -132,5 +132,5 @@ void TestsWindow::printTest()
         return;
     // Named after the title chosen, not the store's element.
     m_cmd1->setDocumentName(titles().value(i));
-    PrintWithBanner(*document, *m_cmd1);
+    reportPrintResult(this, PrintWithBanner(*document, *m_cmd1));
 }

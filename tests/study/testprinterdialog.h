@@ -21,6 +21,7 @@ public:
         Cancel, // the user cancels
         Fail,   // the dialog reports an error other than cancelling
         Throw,  // the dialog fails without reporting anything
+        NoPrinter, // no printer is installed, so there is none to choose
     };
     // Any error number but the cancel code.
     static constexpr int OtherError = 28660;
@@ -61,6 +62,8 @@ public:
             return cancelError() ? CancelError : 0;
         case Answer::Fail:
             return OtherError;
+        case Answer::NoPrinter:
+            return NoDefaultPrinter;
         case Answer::Throw:
             break;
         }

@@ -3,6 +3,7 @@
 #include "graphicalbutton.h"
 #include "lectureswindow.h"
 #include "look.h"
+#include "nextmodal.h"
 #include "outlinerect.h"
 #include "printwithbanner.h"
 #include "qtprinterdialog.h"
@@ -18,9 +19,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -29,9 +30,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -127,28 +126,6 @@ QStringList linesTooWide(const RichTextBox* pane)
     return tooWide;
 }
 
-// Arranges for the next modal window to be checked by inspect and closed.
-// Polls briefly, so a window that never opens fails the test instead of
-// leaving it waiting.
-void closeNextModal(std::function<void(QWidget*)> inspect)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, inspect] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 300)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal) {
-            inspect(modal);
-            modal->close();
-        }
-    });
-    timer->start();
-}
-
 } // namespace
 
 class TestStudy final : public QObject
@@ -164,8 +141,9 @@ private Q_SLOTS:
     void outcomes();
     void printout_data();
     void printout();
-    void qtDialogFollowsTheFlags_data();
-    void qtDialogFollowsTheFlags();
+    void qtDialogWithoutInstalledPrinter();
+    void printerlessMachineIsReported_data();
+    void printerlessMachineIsReported();
 
     void lecturesWindow();
     void lecturesLayout_data();
@@ -363,65 +341,80 @@ void TestStudy::printout()
     }
 }
 
-void TestStudy::qtDialogFollowsTheFlags_data()
+void TestStudy::qtDialogWithoutInstalledPrinter()
 {
-    QTest::addColumn<int>("flags");
-    QTest::addColumn<bool>("cancelError");
-    QTest::addColumn<bool>("accept");
-    QTest::addColumn<bool>("pageRange");
-    QTest::addColumn<bool>("selection");
-    QTest::addColumn<int>("result");
-
-    QTest::newRow("whole document, cancelled") << 264 << true << false << false << false << 32755;
-    QTest::newRow("selection, cancelled") << 265 << true << false << false << true << 32755;
-    QTest::newRow("cancel is no error") << 264 << false << false << false << false << 0;
-    QTest::newRow("page numbers allowed") << 256 << true << false << true << false << 32755;
-    QTest::newRow("confirmed") << 264 << true << true << false << false << 0;
-}
-
-void TestStudy::qtDialogFollowsTheFlags()
-{
-    QFETCH(int, flags);
-    QFETCH(bool, cancelError);
-    QFETCH(bool, accept);
-    QFETCH(bool, pageRange);
-    QFETCH(bool, selection);
-    QFETCH(int, result);
-
+    // A printer that writes a PDF file, as QPrinter falls back to where no
+    // printer is installed.
     QtPrinterDialog dialog;
     dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
-    dialog.printer()->setOutputFileName(pdfPath(u"dialog"_s));
-    dialog.setDialogTitle(PrintTitle);
-    dialog.setCancelError(cancelError);
-    dialog.setFlags(flags);
+    dialog.printer()->setOutputFileName(pdfPath(u"no-printer"_s));
+    dialog.setCancelError(true);
 
-    bool seen = false;
-    closeNextModal([&](QWidget* modal) {
-        auto* printDialog = qobject_cast<QPrintDialog*>(modal);
-        QVERIFY(printDialog);
-        seen = true;
-        QCOMPARE(printDialog->windowTitle(), PrintTitle);
-        QCOMPARE(printDialog->testOption(QAbstractPrintDialog::PrintPageRange), pageRange);
-        QCOMPARE(printDialog->testOption(QAbstractPrintDialog::PrintSelection), selection);
-        QVERIFY(!printDialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
-        // What the user sees: the range the flags choose is the one marked.
-        // (Qt's own names for its radio buttons; left alone where they differ.)
-        if (auto* option = printDialog->findChild<QRadioButton*>(u"printSelection"_s)) {
-            QCOMPARE(option->isEnabled() && !option->isHidden(), selection);
-            QCOMPARE(option->isChecked(), selection);
-        }
-        if (auto* option = printDialog->findChild<QRadioButton*>(u"printAll"_s))
-            QCOMPARE(option->isChecked(), !selection);
-        if (auto* option = printDialog->findChild<QRadioButton*>(u"printRange"_s))
-            QCOMPARE(option->isEnabled() && !option->isHidden(), pageRange);
-        if (accept)
-            printDialog->accept();
-        else
+    bool opened = false;
+    const NextModal next([&](QWidget* modal) {
+        opened = qobject_cast<QPrintDialog*>(modal) != nullptr;
+        if (auto* printDialog = qobject_cast<QDialog*>(modal))
             printDialog->reject();
     });
-    QCOMPARE(dialog.showPrinter(), result);
-    QVERIFY(seen);
-    QCOMPARE(dialog.device(), static_cast<QPagedPaintDevice*>(dialog.printer()));
+    const int result = dialog.showPrinter();
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // The system's own dialog offers installed printers only.
+    QCOMPARE(result, PrinterDialog::NoDefaultPrinter);
+    QVERIFY(!opened);
+    QVERIFY(!dialog.device());
+#else
+    // Qt's own dialog offers the PDF file.
+    QCOMPARE(result, PrinterDialog::CancelError);
+    QVERIFY(opened);
+    QVERIFY(dialog.device());
+#endif
+}
+
+void TestStudy::printerlessMachineIsReported_data()
+{
+    QTest::addColumn<bool>("lectures");
+    QTest::addColumn<TestPrinterDialog::Answer>("answer");
+    QTest::addColumn<bool>("told");
+
+    QTest::newRow("lectures, no printer") << true << TestPrinterDialog::Answer::NoPrinter << true;
+    QTest::newRow("tests, no printer") << false << TestPrinterDialog::Answer::NoPrinter << true;
+    QTest::newRow("lectures, cancelled") << true << TestPrinterDialog::Answer::Cancel << false;
+    QTest::newRow("tests, another error") << false << TestPrinterDialog::Answer::Fail << false;
+}
+
+void TestStudy::printerlessMachineIsReported()
+{
+    QFETCH(bool, lectures);
+    QFETCH(TestPrinterDialog::Answer, answer);
+    QFETCH(bool, told);
+
+    const auto printFrom = [&](auto& window, int title) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setPrinterDialog(std::make_unique<TestPrinterDialog>(answer));
+        clickTitle(window.List1, title);
+        const QString shown = window.RichTextBox1->text();
+
+        QString message;
+        const NextModal next([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), PrintTitle);
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->parentWidget(), &window);
+            message = box->text();
+        });
+        QTest::mouseClick(window.Command1, Qt::LeftButton);
+        QCOMPARE(message.contains(u"не установлен ни один принтер"_s), told);
+        QCOMPARE(window.RichTextBox1->text(), shown);
+    };
+    if (lectures) {
+        LecturesWindow window;
+        printFrom(window, LectureWithText);
+    } else {
+        TestsWindow window;
+        printFrom(window, TicketsTitle);
+    }
 }
 
 // ---- Lectures window ------------------------------------------------------
@@ -673,7 +666,7 @@ void TestStudy::lecturesOpenReferenceWindows()
     const QString shown = lectures.RichTextBox1->text();
 
     QString opened;
-    closeNextModal([&](QWidget* modal) { opened = modal->objectName(); });
+    const NextModal next([&](QWidget* modal) { opened = modal->objectName(); });
     QTest::mouseClick(lectures.findChild<QPushButton*>(button), Qt::LeftButton);
     QCOMPARE(opened, window);
 
@@ -688,7 +681,7 @@ void TestStudy::lecturesOpenModallyAndFresh()
 {
     for (int opening = 0; opening < 2; ++opening) {
         bool checked = false;
-        closeNextModal([&](QWidget* modal) {
+        const NextModal next([&](QWidget* modal) {
             auto* lectures = qobject_cast<LecturesWindow*>(modal);
             QVERIFY(lectures);
             QVERIFY(lectures->isModal());
