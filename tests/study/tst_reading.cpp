@@ -3,6 +3,7 @@
 #include "graphicalbutton.h"
 #include "lectureswindow.h"
 #include "look.h"
+#include "nextmodal.h"
 #include "qtprinterdialog.h"
 #include "richtextbox.h"
 #include "richtextdocument.h"
@@ -26,9 +27,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QKeyEvent>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -67,25 +66,6 @@ void clickTitle(QListWidget* list, int row)
     QVERIFY(item);
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
-// Runs answer on the next modal window once it is up, polling briefly so a
-// window that never opens fails the test instead of leaving it waiting.
-void answerNextModal(std::function<void(QWidget*)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 300)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal)
-            answer(modal);
-    });
-    timer->start();
 }
 
 // Types text as keys with that text, which QTest does for Latin only.
@@ -358,7 +338,7 @@ void TestReading::printToFileIsNamedAfterTheLecture()
     // name it proposes, in a folder of the test's.
     QString proposed;
     const auto printToFile = [&](const QString& folder) {
-        answerNextModal([&proposed, folder](QWidget* modal) {
+        const NextModal next([&proposed, folder](QWidget* modal) {
             auto* dialog = qobject_cast<QPrintDialog*>(modal);
             auto* field = modal->findChild<QLineEdit*>(u"filename"_s);
             auto* printers = modal->findChild<QComboBox*>(u"printers"_s);
