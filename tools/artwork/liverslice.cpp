@@ -238,8 +238,8 @@ void LiverSlice::paintSurface(int x, int y, Surface &s) const
     // the surface falls away towards the sharp border. The fine relief
     // belongs to the parenchyma alone.
     const double thick = smooth(40.0, 560.0, p.x() / (m_size.width() / 640.0));
-    const double base = (6.0 + 10.0 * thick) * smooth(0.0, 140.0, depth) - 9.0 * (1.0 - smooth(0.0, 15.0, depth))
-        + 6.0 * m_noise.fbm(p.x() / 75.0 + 21.0, p.y() / 75.0 + 12.0, 3);
+    const double level = (6.0 + 10.0 * thick) * smooth(0.0, 140.0, depth) - 9.0 * (1.0 - smooth(0.0, 15.0, depth));
+    const double base = level + 6.0 * m_noise.fbm(p.x() / 75.0 + 21.0, p.y() / 75.0 + 12.0, 3);
     double h = base + 0.25 * smooth(0.0, 0.3, edge) + 0.3 * m_noise.fbm(p.x() / 3.4, p.y() / 3.4, 2);
     double gloss = 0.12 + 0.26 * smooth(-0.3, 0.6, m_noise.fbm(p.x() / 60.0 + 4.0, p.y() / 60.0 + 44.0, 2));
     double shininess = 42.0;
@@ -302,16 +302,17 @@ void LiverSlice::paintSurface(int x, int y, Surface &s) const
         Rgb wall = scaled(Rgb{124, 128, 94}, 0.85 + 0.22 * m_noise.gradient(p.x() / 2.5, p.y() / 2.5));
         wall = mix(wall, Rgb{92, 90, 66}, smooth(0.1, 0.6, m_noise.fbm(p.x() / 6.0 + 30.0, p.y() / 6.0, 2)) * 0.6);
         col = mix(col, wall, inCavity);
-        const double hPus = base - 12.0 * scale;
+        // Pus is a liquid: its level ignores the undulations of the cut surface.
+        const double hPus = level - 12.0 * scale;
         h = h + (hRim + (hPus - hRim) * down - h) * inCavity;
 
         Rgb pus{180, 172, 100};
-        pus = mix(pus, Rgb{150, 152, 84}, std::max(0.0, m_noise.fbm(p.x() / 40.0 + 80.0, p.y() / 40.0, 3)) * 0.9);
-        pus = mix(pus, Rgb{196, 186, 134}, std::max(0.0, m_noise.fbm(p.x() / 16.0 + 7.0, p.y() / 16.0 + 70.0, 3)) * 0.25);
+        pus = mix(pus, Rgb{150, 152, 84}, std::max(0.0, m_noise.fbm(p.x() / 40.0 + 80.0, p.y() / 40.0, 3)) * 0.6);
+        pus = mix(pus, Rgb{196, 186, 134}, std::max(0.0, m_noise.fbm(p.x() / 16.0 + 7.0, p.y() / 16.0 + 70.0, 3)) * 0.18);
         const double wp = smooth(0.6, -0.6, d + lining);
         col = mix(col, pus, wp);
         // A liquid surface: level, with only the faintest ripple.
-        h = h + (hPus + 0.15 * m_noise.fbm(p.x() / 9.0, p.y() / 9.0, 2) - h) * wp;
+        h = h + (hPus + 0.08 * m_noise.fbm(p.x() / 9.0, p.y() / 9.0, 2) - h) * wp;
         gloss = gloss + (0.5 - gloss) * wp;
         shininess = shininess + (60.0 - shininess) * wp;
 
@@ -326,8 +327,8 @@ void LiverSlice::paintSurface(int x, int y, Surface &s) const
         const double sa = std::sin(-0.45);
         const double u = (mirror.x() * ca - mirror.y() * sa) / (0.42 * a.radius);
         const double v = (mirror.x() * sa + mirror.y() * ca) / (0.14 * a.radius);
-        const double patch = smooth(1.0, 0.55, std::hypot(u, v) + 0.25 * m_noise.fbm(p.x() / 7.0 + 3.0, p.y() / 7.0, 2));
-        s.wet = wp * (1.0 - shadow) * patch * (0.75 + 0.25 * m_noise.fbm(p.x() / 2.5, p.y() / 2.5, 2));
+        const double patch = smooth(1.0, 0.55, std::hypot(u, v) + 0.22 * m_noise.fbm(p.x() / 9.0 + 3.0, p.y() / 9.0, 2));
+        s.wet = wp * (1.0 - shadow) * patch * (0.9 + 0.1 * m_noise.fbm(p.x() / 6.0, p.y() / 6.0, 2));
     }
 
     s.r = col.r;
