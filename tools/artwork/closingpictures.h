@@ -27,6 +27,7 @@ private:
     static constexpr int Scale = 4;
 
     QImage finish(const QImage &canvas);
+    void drawHeart(QPainter &p);
     QPainterPath wobblyBlob(QPointF centre, double rx, double ry, double irregularity, int points);
 
     Rng m_rng;
