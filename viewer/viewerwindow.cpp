@@ -4,6 +4,7 @@
 #include "contentstore.h"
 #include "dictionarywindow.h"
 #include "draghandle.h"
+#include "frame.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
 #include "keyspanel.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -160,7 +160,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     imMain = PictMain->element();
     imMain->setObjectName(u"imMain"_s);
 
-    Frame1 = new QGroupBox(u"Описание"_s, this);
+    Frame1 = new Frame(u"Описание"_s, this);
     Frame1->setObjectName(u"Frame1"_s);
     Frame1->setGeometry(twipsRect(120, 5760, 10095, 2295));
     Frame1->setFont(look::font(look::Face::MsSansSerif, 7.8, true));

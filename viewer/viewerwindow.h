@@ -6,12 +6,11 @@
 
 class ContentStore;
 class DragHandle;
+class Frame;
 class GraphicalButton;
 class ImageElement;
 class PictureArea;
 class QAction;
-class QGroupBox;
-
 class QMenu;
 class RichTextBox;
 
@@ -48,7 +47,7 @@ public:
     ListBox* ListMacro = nullptr;
     PictureArea* PictMain = nullptr;
     ImageElement* imMain = nullptr;
-    QGroupBox* Frame1 = nullptr;
+    Frame* Frame1 = nullptr;
     RichTextBox* text1 = nullptr;
     DragHandle* pic1 = nullptr;
 

@@ -2,6 +2,7 @@
 #include "contentstore.h"
 #include "dictionarywindow.h"
 #include "draghandle.h"
+#include "frame.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
 #include "look.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void windowOpensModallyCentred();
     void layout_data();
     void layout();
+    void frameCaptionIsSetIntoItsBorder();
     void listEntries_data();
     void listEntries();
     void tabOrder();
@@ -305,6 +307,54 @@ void TestViewer::layout()
         // The shipped face, which has the Cyrillic glyphs, is the one drawn.
         QCOMPARE(QFontInfo(w->font()).family(), font.family());
     }
+}
+
+void TestViewer::frameCaptionIsSetIntoItsBorder()
+{
+    // What the student sees of the frame, the description pane included.
+    const QImage shot = m_window->Frame1->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect pane = m_window->text1->geometry();
+    const auto ink = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 200; };
+    const auto caption = [&](int x, int y) {
+        const QRgb c = shot.pixel(x, y);
+        return qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 40; // the #8080FF caption
+    };
+
+    QRect text;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (caption(x, y))
+                text |= QRect(x, y, 1, 1);
+    QVERIFY2(!text.isEmpty(), "no caption");
+    QVERIFY2(text.bottom() < pane.top() * ratio, "the caption runs into the pane");
+    QVERIFY(text.left() > 2);
+
+    // The top edge runs through the caption's band on both sides of it,
+    // unbroken but for the caption, and clear of the pane.
+    int top = -1;
+    for (int y = text.top(); y <= text.bottom() && top < 0; ++y) {
+        bool line = true;
+        for (int x = 2; x < shot.width() - 2 && line; ++x)
+            if (x < text.left() - 6 || x > text.right() + 6)
+                line = ink(x, y);
+        if (line)
+            top = y;
+    }
+    QVERIFY2(top >= 0, "no top edge beside the caption");
+    QVERIFY(top < pane.top() * ratio);
+
+    // The sides and the bottom show too, outside the pane.
+    for (int y = top + 2; y < shot.height() - 2; ++y) {
+        QVERIFY2(ink(0, y) || ink(1, y), qPrintable(u"left edge missing at %1"_s.arg(y)));
+        QVERIFY2(ink(shot.width() - 1, y) || ink(shot.width() - 2, y),
+                 qPrintable(u"right edge missing at %1"_s.arg(y)));
+    }
+    for (int x = 2; x < shot.width() - 2; ++x)
+        QVERIFY2(ink(x, shot.height() - 1) || ink(x, shot.height() - 2),
+                 qPrintable(u"bottom edge missing at %1"_s.arg(x)));
+    QVERIFY(pane.left() * ratio > 2 && (pane.right() + 1) * ratio < shot.width() - 2
+            && (pane.bottom() + 1) * ratio < shot.height() - 2);
 }
 
 void TestViewer::listEntries_data()
