@@ -2,6 +2,7 @@
 
 #include "classicpalette.h"
 #include "look.h"
+#include "modalguard.h"
 #include "settings.h"
 #include "splashwindow.h"
 
@@ -112,6 +113,7 @@ void completeStartUp()
 {
     look::installFonts();
     QApplication::setWindowIcon(look::windowIcon());
+    ModalGuard::install();
 }
 
 void prepareApplication()

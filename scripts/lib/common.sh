@@ -1,8 +1,9 @@
 # Shared by scripts/run and scripts/test: install what is missing, configure
 # and build out of source under build/.
 
-# Packages the program and its tests need on Debian 12.
-MORPHEON_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n)
+# Packages the program and its tests need on Debian 12; libxcb for the press
+# on a window that a modal one blocks, which Qt does not pass on.
+MORPHEON_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libxcb1-dev)
 
 install_missing() {
     local missing=()

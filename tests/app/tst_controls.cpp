@@ -8,6 +8,7 @@
 #include "listbox.h"
 #include "look.h"
 #include "mainmenu.h"
+#include "modalguard.h"
 #include "picturearea.h"
 #include "richtextbox.h"
 #include "single.h"
@@ -19,9 +20,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,11 +138,14 @@ private Q_SLOTS:
     void opensCentredOnTheWindowItIsOpenedFrom_data();
     void opensCentredOnTheWindowItIsOpenedFrom();
     void searchBoxTakesTheFocusWithTheCaretAtTheEnd();
+    void activatingABlockedWindowBringsBackTheModalOne_data();
+    void activatingABlockedWindowBringsBackTheModalOne();
 };
 
 void TestControls::initTestCase()
 {
     look::installFonts();
+    ModalGuard::install();
 }
 
 void TestControls::cleanup()
@@ -551,6 +557,60 @@ void TestControls::opensCentredOnTheWindowItIsOpenedFrom()
     else
         qobject_cast<QAbstractButton*>(control(w, button, index))->click();
     QCOMPARE(centre, w->geometry().center());
+}
+
+void TestControls::activatingABlockedWindowBringsBackTheModalOne_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("menu, viewer minimised") << u"menu"_s << u"BtnEnh1"_s << int(MainMenu::Specimens) << u"Form3"_s << true;
+    QTest::newRow("menu, lectures minimised") << u"menu"_s << u"BtnEnh1"_s << int(MainMenu::Lectures) << u"Lekcii"_s
+                                              << true;
+    QTest::newRow("menu, tests behind") << u"menu"_s << u"BtnEnh1"_s << int(MainMenu::Tests) << u"Tests"_s << false;
+    QTest::newRow("viewer, dictionary minimised") << u"viewer"_s << u"Command1"_s << -1 << u"Dictionary"_s << true;
+    QTest::newRow("lectures, abbreviations minimised")
+        << u"lectures"_s << u"Command2"_s << -1 << u"Sokrash"_s << true;
+}
+
+void TestControls::activatingABlockedWindowBringsBackTheModalOne()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(int, index);
+    QFETCH(QString, opened);
+    QFETCH(bool, minimised);
+    QWidget* w = showWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+
+    // The student minimises the modal window, or it falls behind, and then
+    // brings the window it blocks to the front.
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        const auto close = qScopeGuard([modal] { modal->close(); });
+        QCOMPARE(modal->objectName(), opened);
+        QVERIFY(QTest::qWaitForWindowActive(modal));
+        if (minimised) {
+            modal->showMinimized();
+            QVERIFY(modal->isMinimized());
+        }
+        QSignalSpy focus(qApp, &QGuiApplication::focusWindowChanged);
+        w->activateWindow();
+        QTRY_VERIFY(std::any_of(focus.cbegin(), focus.cend(), [w](const QList<QVariant>& args) {
+            return args.at(0).value<QWindow*>() == w->windowHandle();
+        }));
+        QTRY_VERIFY(!modal->isMinimized());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), modal->windowHandle());
+        QVERIFY(modal->isVisible());
+        checked = true;
+    });
+    qobject_cast<QAbstractButton*>(control(w, button, index))->click();
+    QVERIFY(checked);
+    QVERIFY(w->isVisible());
 }
 
 QTEST_MAIN(TestControls)

@@ -1,0 +1,171 @@
+#include "modalguard.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#ifdef MORPHEON_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#endif
+
+namespace {
+
+QPointer<ModalGuard>& instance()
+{
+    static QPointer<ModalGuard> guard;
+    return guard;
+}
+
+#ifdef MORPHEON_HAVE_XCB
+// The head of an XInput 2 device event as the X server sends it (the
+// protocol's xXIDeviceEvent), far enough to tell a button press and its window.
+struct XiDeviceEventHead
+{
+    std::uint8_t type;
+    std::uint8_t extension;
+    std::uint16_t sequenceNumber;
+    std::uint32_t length;
+    std::uint16_t evtype;
+    std::uint16_t deviceid;
+    std::uint32_t time;
+    std::uint32_t detail;
+    std::uint32_t root;
+    std::uint32_t event;
+    std::uint32_t child;
+};
+constexpr std::uint16_t XiButtonPress = 4;
+
+// The XInput extension's major opcode on the program's X connection, asked
+// once; nullopt without the extension.
+std::optional<std::uint8_t> xinputOpcode()
+{
+    static const std::optional<std::uint8_t> opcode = []() -> std::optional<std::uint8_t> {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return std::nullopt;
+        static const char name[] = "XInputExtension";
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, std::strlen(name), name), nullptr);
+        std::optional<std::uint8_t> result;
+        if (reply && reply->present)
+            result = reply->major_opcode;
+        std::free(reply);
+        return result;
+    }();
+    return opcode;
+}
+
+// The window an X button press went to; 0 for any other event. Qt takes its
+// mouse from XInput 2 where the server has it, else from the core protocol.
+std::uint32_t pressedWindow(const xcb_generic_event_t* event)
+{
+    const std::uint8_t type = event->response_type & 0x7F;
+    if (type == XCB_BUTTON_PRESS)
+        return reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+    if (type == XCB_GE_GENERIC) {
+        const auto* xi = reinterpret_cast<const XiDeviceEventHead*>(event);
+        const std::optional<std::uint8_t> opcode = xinputOpcode();
+        if (opcode && xi->extension == *opcode && xi->evtype == XiButtonPress)
+            return xi->event;
+    }
+    return 0;
+}
+#endif
+
+} // namespace
+
+ModalGuard::ModalGuard(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ModalGuard::~ModalGuard() = default;
+
+void ModalGuard::install()
+{
+    if (!instance().isNull() || !qApp)
+        return;
+    auto* guard = new ModalGuard(qApp);
+    instance() = guard;
+    qApp->installEventFilter(guard);
+    qApp->installNativeEventFilter(guard);
+    connect(qApp, &QGuiApplication::focusWindowChanged, guard, &ModalGuard::windowActivated);
+}
+
+bool ModalGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt tells each window when a modal one starts and stops blocking it;
+    // the window, not its widget, is what presses and activation name.
+    if (watched->isWindowType()) {
+        if (event->type() == QEvent::WindowBlocked) {
+            m_blocked.insert(watched);
+            connect(watched, &QObject::destroyed, this, &ModalGuard::forget, Qt::UniqueConnection);
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            m_blocked.remove(watched);
+        }
+    }
+    return false;
+}
+
+bool ModalGuard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+#ifdef MORPHEON_HAVE_XCB
+    // Qt drops a press on a blocked window before any widget sees it, so it
+    // is caught as the X server delivers it. On Wayland and Windows the
+    // compositor or Qt itself activates the modal window, which the
+    // activation path below covers.
+    // A press while a popup menu is open only closes the menu.
+    if (eventType != "xcb_generic_event_t" || m_blocked.isEmpty() || QApplication::activePopupWidget())
+        return false;
+    const std::uint32_t pressed = pressedWindow(static_cast<const xcb_generic_event_t*>(message));
+    if (pressed == 0)
+        return false;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->handle() && window->winId() == pressed) {
+            if (m_blocked.contains(window))
+                bringBackModal();
+            break;
+        }
+    }
+#else
+    Q_UNUSED(eventType)
+    Q_UNUSED(message)
+#endif
+    // The press goes on its way; Qt discards it for the blocked window.
+    return false;
+}
+
+void ModalGuard::windowActivated(QWindow* window)
+{
+    if (window && m_blocked.contains(window))
+        bringBackModal();
+}
+
+void ModalGuard::forget(QObject* window)
+{
+    m_blocked.remove(window);
+}
+
+void ModalGuard::bringBackModal()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal->isMinimized())
+            modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+        modal->raise();
+        modal->activateWindow();
+    } else if (QWindow* modal = QGuiApplication::modalWindow()) {
+        if (modal->windowStates() & Qt::WindowMinimized)
+            modal->setWindowStates(modal->windowStates() & ~Qt::WindowMinimized);
+        modal->raise();
+        modal->requestActivate();
+    }
+}
