@@ -31,7 +31,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,8 @@ class TestDesktop final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void identifiesItselfToTheDesktop();
+    void splashDiscIsDrawnForEachPixelRatio_data();
+    void splashDiscIsDrawnForEachPixelRatio();
     void standardDialogsSpeakRussian_data();
     void standardDialogsSpeakRussian();
     void textsStayReadableUnderADarkTheme_data();
@@ -284,9 +288,49 @@ void TestDesktop::identifiesItselfToTheDesktop()
 {
     // The installed desktop entry is named after the application id.
     QCOMPARE(QGuiApplication::desktopFileName(), QString::fromUtf16(settings::AppId));
+    QCOMPARE(QCoreApplication::applicationName(), u"Морфеон"_s);
     QCOMPARE(QGuiApplication::applicationDisplayName(), u"Морфеон"_s);
+    QVERIFY(!QCoreApplication::organizationName().isEmpty());
     QVERIFY(!QCoreApplication::organizationDomain().isEmpty());
     QVERIFY(!QGuiApplication::windowIcon().isNull());
+}
+
+void TestDesktop::splashDiscIsDrawnForEachPixelRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("drawing");
+    QTest::newRow("1") << 1.0 << u":/icons/cd-32.png"_s;
+    QTest::newRow("1.5") << 1.5 << u":/icons/cd-48.png"_s;
+    QTest::newRow("2") << 2.0 << u":/icons/cd-64.png"_s;
+}
+
+void TestDesktop::splashDiscIsDrawnForEachPixelRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QString, drawing);
+    SplashWindow splash;
+    auto* disc = splash.findChild<IconPicture*>(u"Image1"_s);
+    QVERIFY(disc);
+    QImage painted(QSize(32, 32) * ratio, QImage::Format_ARGB32);
+    painted.fill(Qt::transparent);
+    painted.setDevicePixelRatio(ratio);
+    disc->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    painted.setDevicePixelRatio(1);
+    // The drawing made for that size, not a scaled one. Premultiplied on the
+    // way, a half-transparent edge pixel may come out one level off; a scaled
+    // drawing differs by far more.
+    const QImage expected = QImage(drawing).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(painted.size(), expected.size());
+    int worst = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = painted.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(worst <= 1, qPrintable(u"a channel differs by %1 levels"_s.arg(worst)));
 }
 
 void TestDesktop::standardDialogsSpeakRussian_data()
