@@ -241,9 +241,14 @@ QImage sampleRegion(const QImage& picture, const QRectF& element, qreal ratio, c
     for (int y = region.top(); y <= region.bottom(); y += rowStep) {
         for (int x = region.left(); x <= region.right(); x += grid.stepX) {
             const QRect piece = QRect(x, y, grid.stepX, rowStep).intersected(region);
-            const QRectF part = QRectF(piece.x() / ratio, piece.y() / ratio, piece.width() / ratio,
-                                       piece.height() / ratio)
-                                    .intersected(element);
+            QRectF part(piece.x() / ratio, piece.y() / ratio, piece.width() / ratio, piece.height() / ratio);
+            // The enlarged drawing lays its pieces on whole pixels of the
+            // area; where a device pixel is a fraction of one, the cell's own
+            // edges would leave the device pixels across them unpainted. The
+            // clip keeps the drawing to the cell.
+            if (grid.stepY != 1)
+                part = QRectF(part.toAlignedRect());
+            part = part.intersected(element);
             if (part.isEmpty())
                 continue;
             p.resetTransform();

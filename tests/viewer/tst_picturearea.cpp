@@ -22,6 +22,8 @@ private Q_SLOTS:
     void keptPaintEqualsFreshPaint_data();
     void keptPaintEqualsFreshPaint();
     void keptPixelsStayWithinAFewViews();
+    void enlargedPaintIsTheFilteredPicture_data();
+    void enlargedPaintIsTheFilteredPicture();
 };
 
 namespace {
@@ -106,7 +108,7 @@ void TestPictureArea::keptPaintEqualsFreshPaint_data()
 
     // 10 steps leave the picture smaller than the area, 40 fill it many times
     // over, 200 go past the point where the filter is done by hand.
-    for (const qreal ratio : {1.0, 1.5, 2.0})
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
         for (const int steps : {10, 40, 200})
             QTest::addRow("%d steps, ratio %g", steps, ratio) << steps << ratio << false;
     QTest::newRow("translucent, 40 steps") << 40 << 1.0 << true;
@@ -196,6 +198,106 @@ void TestPictureArea::keptPixelsStayWithinAFewViews()
     e.setLeft(0);
     area.render(&image);
     QCOMPARE(area.cachedPixelCount(), 0);
+}
+
+void TestPictureArea::enlargedPaintIsTheFilteredPicture_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<qreal>("ratio");
+
+    // Enlarged this far, each picture pixel covers hundreds of device pixels,
+    // and the kept pixels are sampled in cells whose edges need not fall on
+    // whole pixels of the area where a device pixel is a fraction of one.
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
+        for (const int steps : {60, 200})
+            QTest::addRow("%d steps, ratio %g", steps, ratio) << steps << ratio;
+}
+
+void TestPictureArea::enlargedPaintIsTheFilteredPicture()
+{
+    QFETCH(int, steps);
+    QFETCH(qreal, ratio);
+
+    // Each device pixel against the picture filtered bilinearly at its centre,
+    // worked out here on its own: a cell left unpainted shows as the
+    // background, a sample out of place as another colour.
+    const QImage picture = noise(8, 6, false);
+    PressPoint press;
+    PictureArea area(AreaGeometry, Layout, press);
+    ImageElement& e = *area.element();
+    e.setPicture(picture);
+    area.setBackground(Qt::black);
+    for (int i = 0; i < steps; ++i)
+        e.zoom(ImageElement::ZoomInFactor);
+    // A view across lines through picture pixel centres, where the filter
+    // bends: 100 and 120 pixels into the area.
+    const double pixelX = e.width() / picture.width();
+    const double pixelY = e.height() / picture.height();
+    e.setLeft(static_cast<float>(-3.5 * pixelX + 100 * TwipsPerPixel));
+    e.setTop(static_cast<float>(-2.5 * pixelY + 120 * TwipsPerPixel));
+
+    const auto check = [&](const char* what) {
+        const QImage shown = paint(area, ratio);
+        const double left = std::round(e.left() / TwipsPerPixel);
+        const double top = std::round(e.top() / TwipsPerPixel);
+        const double scaleX = e.width() / TwipsPerPixel / picture.width();
+        const double scaleY = e.height() / TwipsPerPixel / picture.height();
+        int worst = 0;
+        QString where;
+        for (int y = 0; y < shown.height(); ++y) {
+            const double atY = ((y + 0.5) / ratio - top) / scaleY;
+            const double v = std::clamp(atY - 0.5, 0.0, picture.height() - 1.0);
+            const int y0 = std::min(static_cast<int>(v), picture.height() - 2);
+            for (int x = 0; x < shown.width(); ++x) {
+                const double atX = ((x + 0.5) / ratio - left) / scaleX;
+                const double u = std::clamp(atX - 0.5, 0.0, picture.width() - 1.0);
+                const int x0 = std::min(static_cast<int>(u), picture.width() - 2);
+                const QRgb got = shown.pixel(x, y);
+                // Pixels the element's edge runs through are left out.
+                const double edge = 1 / std::min(scaleX, scaleY);
+                if (atX < edge || atY < edge || atX > picture.width() - edge || atY > picture.height() - edge) {
+                    if ((atX < -edge || atY < -edge || atX > picture.width() + edge || atY > picture.height() + edge)
+                        && got != qRgb(0, 0, 0)) {
+                        worst = 255;
+                        where = u"%1: device pixel %2, %3 outside the picture"_s.arg(QString::fromLatin1(what))
+                                    .arg(x)
+                                    .arg(y);
+                    }
+                    continue;
+                }
+                using Channel = int (*)(QRgb);
+                for (const Channel channel : {Channel(qRed), Channel(qGreen), Channel(qBlue)}) {
+                    const double fx = u - x0;
+                    const double fy = v - y0;
+                    const double expected = (channel(picture.pixel(x0, y0)) * (1 - fx)
+                                             + channel(picture.pixel(x0 + 1, y0)) * fx)
+                            * (1 - fy)
+                        + (channel(picture.pixel(x0, y0 + 1)) * (1 - fx) + channel(picture.pixel(x0 + 1, y0 + 1)) * fx)
+                            * fy;
+                    const int off = static_cast<int>(std::abs(channel(got) - expected) + 0.5);
+                    if (off > worst) {
+                        worst = off;
+                        where = u"%1: device pixel %2, %3 is %4"_s.arg(QString::fromLatin1(what)).arg(x).arg(y).arg(
+                            QColor(got).name());
+                    }
+                }
+            }
+        }
+        // The samples are whole 8-bit colours and the painter's own bilinear
+        // steps between them round too.
+        QVERIFY2(worst <= 3, qPrintable(where + u", off by %1"_s.arg(worst)));
+    };
+    check("first paint");
+    if (QTest::currentTestFailed())
+        return;
+    // Drag moves, copied from the kept margin where they come to whole
+    // device pixels.
+    e.setLeft(static_cast<float>(e.left() - 4 * TwipsPerPixel));
+    check("dragged 4, 0");
+    if (QTest::currentTestFailed())
+        return;
+    e.setTop(static_cast<float>(e.top() + 6 * TwipsPerPixel));
+    check("dragged 0, 6");
 }
 
 QTEST_MAIN(TestPictureArea)
