@@ -7,7 +7,42 @@
 #include <QStringDecoder>
 #include <QTest>
 
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What an independent decoder makes of one byte of a Windows code page: Qt's
+// own, or where this Qt has none (a build without ICU), Windows' itself. A
+// byte the code page leaves undefined comes back as the replacement
+// character; no value when there is nothing to compare with.
+std::optional<QString> referenceDecoding(int codePage, int byte)
+{
+    const QByteArray raw(1, char(byte));
+    QStringDecoder decoder(qPrintable(u"windows-%1"_s.arg(codePage)));
+    if (decoder.isValid())
+        return decoder.decode(raw);
+#ifdef Q_OS_WIN
+    wchar_t decoded[4];
+    const int length = MultiByteToWideChar(UINT(codePage), MB_ERR_INVALID_CHARS, raw.constData(), 1, decoded, 4);
+    if (length <= 0)
+        return QString(QChar::ReplacementCharacter);
+    const QString text = QString::fromWCharArray(decoded, length);
+    // Windows hands an undefined byte on as the C1 control of its number.
+    if (byte < 0xA0 && text == QString(QChar(byte)))
+        return QString(QChar::ReplacementCharacter);
+    return text;
+#else
+    return std::nullopt;
+#endif
+}
+
+} // namespace
 
 class TestRtfReader final : public QObject
 {
@@ -171,7 +206,8 @@ void TestRtfReader::plainText()
 }
 
 // Every escape from 0x80 on against an independent table: the alphabet is
-// contiguous, and where Qt can decode 1251 itself, all 128 must agree.
+// contiguous, and where Qt or Windows can decode 1251 itself, all 128 must
+// agree.
 void TestRtfReader::codePage1251()
 {
     QByteArray alphabet = "{\\rtf1 ";
@@ -183,12 +219,10 @@ void TestRtfReader::codePage1251()
     QCOMPARE(RtfReader::plainText(alphabet + '}'), expected);
     QCOMPARE(RtfReader::plainText("\\'a8\\'b8\\'b9\\'96\\'97\\'85\\'ab\\'bb\\'a0"), u"Ёё№–—…«»\u00A0"_s);
 
-    QStringDecoder decoder("windows-1251");
-    if (!decoder.isValid())
+    if (!referenceDecoding(1251, 0x80))
         QSKIP("this Qt has no code page 1251 decoder to compare with");
     for (int b = 0x80; b <= 0xFF; ++b) {
-        const QByteArray raw(1, char(b));
-        const QString reference = decoder.decode(raw);
+        const QString reference = *referenceDecoding(1251, b);
         if (reference == QString(QChar::ReplacementCharacter))
             continue; // 0x98, which 1251 leaves undefined
         QCOMPARE(RtfReader::plainText("\\'" + QByteArray::number(b, 16)), reference);
@@ -196,7 +230,8 @@ void TestRtfReader::codePage1251()
 }
 
 // The other single-byte code pages against Qt's own decoders, where this Qt
-// has them; a byte either side leaves undefined is not compared.
+// has them, or Windows' own; a byte either side leaves undefined is not
+// compared.
 void TestRtfReader::codePagesAgreeWithQt_data()
 {
     QTest::addColumn<int>("codePage");
@@ -207,13 +242,12 @@ void TestRtfReader::codePagesAgreeWithQt_data()
 void TestRtfReader::codePagesAgreeWithQt()
 {
     QFETCH(int, codePage);
-    QStringDecoder decoder(codePage == 874 ? "windows-874" : qPrintable(u"windows-%1"_s.arg(codePage)));
-    if (!decoder.isValid())
+    if (!referenceDecoding(codePage, 0x80))
         QSKIP("this Qt has no decoder for this code page to compare with");
     const QByteArray header = "{\\rtf1\\ansicpg" + QByteArray::number(codePage) + ' ';
     int compared = 0;
     for (int b = 0x80; b <= 0xFF; ++b) {
-        const QString reference = decoder.decode(QByteArray(1, char(b)));
+        const QString reference = *referenceDecoding(codePage, b);
         const QString text = RtfReader::plainText(header + "\\'" + QByteArray::number(b, 16) + '}');
         if (reference == QString(QChar::ReplacementCharacter) || (b < 0xA0 && text == QString(QChar(b)))
             || text == QString(QChar::ReplacementCharacter))
