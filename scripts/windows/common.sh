@@ -11,6 +11,10 @@ QT_CACHE=$PWD/build/qt-mingw
 QT_PREFIX=$QT_CACHE/install
 WINDOWS_BUILD=$PWD/build/windows
 
+# Parallel jobs for the builds and the test run; JOBS overrides, for a machine
+# shared with other builds.
+BUILD_JOBS=${JOBS:-$(nproc)}
+
 # Packages for cross-building, packaging and running under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis dpkg-dev zip unzip xvfb xdotool)
 
