@@ -314,12 +314,17 @@ void TestControls::firstDownChoosesTheFirstEntry_data()
     QTest::newRow("viewer macro") << u"viewer"_s << u"ListMacro"_s;
     QTest::newRow("lectures") << u"lectures"_s << u"List1"_s;
     QTest::newRow("tests") << u"tests"_s << u"List1"_s;
+    // A look-up that finds no term leaves the term list without a choice;
+    // Down in the search box then moves the focus there.
+    QTest::newRow("dictionary, nothing found") << u"dictionary"_s << u"List1"_s;
 }
 
 void TestControls::firstDownChoosesTheFirstEntry()
 {
     QFETCH(QString, window);
     QFETCH(QString, list);
+    if (window == u"dictionary"_s)
+        Single<DictionaryWindow>::get()->Edit1->setText(u"х"_s);
     QWidget* w = showWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(w));
     if (list == u"ListMacro"_s)
@@ -329,7 +334,12 @@ void TestControls::firstDownChoosesTheFirstEntry()
     QVERIFY(box->isVisible());
     QSignalSpy chosen(box, &ListBox::chosen);
 
-    box->setFocus(Qt::TabFocusReason);
+    if (auto* dictionary = qobject_cast<DictionaryWindow*>(w)) {
+        QCOMPARE(box->selectedIndex(), -1);
+        QTest::keyClick(dictionary->Edit1, Qt::Key_Down);
+    } else {
+        box->setFocus(Qt::TabFocusReason);
+    }
     QVERIFY(box->hasFocus());
     QCOMPARE(box->selectedIndex(), -1);
     QCOMPARE(chosen.size(), 0);
