@@ -91,8 +91,9 @@ private:
 void prepareSplash()
 {
     const QString appId = QString::fromUtf16(settings::AppId);
+    // The display name is left to follow this one: set explicitly, Qt would
+    // append it to every window's caption in its title bar ("Лекции — Морфеон").
     QApplication::setApplicationName(u"Морфеон"_s);
-    QApplication::setApplicationDisplayName(u"Морфеон"_s);
     QApplication::setOrganizationDomain(organisationDomain(appId));
     QApplication::setOrganizationName(organisationDomain(appId));
     // Task switchers find the installed desktop entry, and with it the icon,

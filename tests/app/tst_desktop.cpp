@@ -290,6 +290,13 @@ void TestDesktop::identifiesItselfToTheDesktop()
     QCOMPARE(QGuiApplication::desktopFileName(), QString::fromUtf16(settings::AppId));
     QCOMPARE(QCoreApplication::applicationName(), u"Морфеон"_s);
     QCOMPARE(QGuiApplication::applicationDisplayName(), u"Морфеон"_s);
+    // Title bars show the windows' own captions: a display name set on its
+    // own, rather than following the application name, Qt appends to each.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(u"Probe"_s);
+    const QString displayed = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(displayed, u"Probe"_s);
     QVERIFY(!QCoreApplication::organizationName().isEmpty());
     QVERIFY(!QCoreApplication::organizationDomain().isEmpty());
     QVERIFY(!QGuiApplication::windowIcon().isNull());
