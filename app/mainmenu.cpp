@@ -71,8 +71,8 @@ MainMenu::MainMenu(QWidget* parent)
     placement::centreOnScreen(this);
 
     KeysPanel::install(this, {
-                                 {u"Tab, Shift+Tab"_s, u"к следующей или предыдущей кнопке"_s},
-                                 {u"Enter, Пробел"_s, u"нажать кнопку в рамке фокуса"_s},
+                                 {u"Tab, Shift+Tab, стрелки"_s, u"к следующей или предыдущей кнопке"_s},
+                                 KeysPanel::buttonsRow(),
                                  {u"Esc"_s, u"выход из программы, как кнопка «Выход»"_s},
                              });
 }

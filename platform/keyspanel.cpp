@@ -121,6 +121,11 @@ KeyRow KeysPanel::tabRow()
     return {u"Tab, Shift+Tab"_s, u"к следующему или предыдущему элементу окна"_s};
 }
 
+KeyRow KeysPanel::buttonsRow()
+{
+    return {u"Enter, Пробел"_s, u"нажать кнопку в рамке фокуса"_s};
+}
+
 KeyRow KeysPanel::copyRow()
 {
     return {u"Ctrl+C"_s, u"копировать выделенный текст"_s};

@@ -39,6 +39,7 @@ public:
 
     // Lines that many windows share.
     static KeyRow tabRow();
+    static KeyRow buttonsRow();
     static KeyRow copyRow();
     static KeyRow dragHandleRow();
 

@@ -101,6 +101,8 @@ AbbreviationsWindow::AbbreviationsWindow(QWidget* parent)
 
     KeysPanel::install(this, {
                                  {u"Esc, «X»"_s, u"закрыть"_s},
+                                 KeysPanel::tabRow(),
+                                 KeysPanel::buttonsRow(),
                                  KeysPanel::copyRow(),
                                  KeysPanel::dragHandleRow(),
                              });

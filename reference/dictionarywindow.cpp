@@ -103,6 +103,7 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
                                  {u"↑ ↓ в списке"_s, u"выбрать термин"_s},
                                  {u"Enter, двойной щелчок"_s, u"показать определение"_s},
                                  {u"← → в списке"_s, u"вернуться в поле поиска"_s},
+                                 KeysPanel::tabRow(),
                                  KeysPanel::copyRow(),
                                  KeysPanel::dragHandleRow(),
                              });

@@ -65,13 +65,19 @@ LecturesWindow::LecturesWindow(QWidget* parent)
     setTabOrder(Command2, Command3);
     List1->setFocus();
 
+    // The window's own lines last, where the panel adds F1.
     QList<KeyRow> keys = {
-        {u"↑ ↓ в списке"_s, u"выбрать лекцию"_s},
+        {u"Список лекций"_s, {}},
+        {u"↑ ↓, Home, End"_s, u"выбрать лекцию"_s},
+    };
+    keys += FindBar::keyRows();
+    keys += {
+        {u"Окно"_s, {}},
         KeysPanel::tabRow(),
+        KeysPanel::buttonsRow(),
         KeysPanel::copyRow(),
         KeysPanel::dragHandleRow(),
     };
-    keys += FindBar::keyRows();
     KeysPanel::install(this, keys);
 }
 

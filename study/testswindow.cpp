@@ -64,13 +64,19 @@ TestsWindow::TestsWindow(QWidget* parent)
     // Print starts disabled, so the pane is the first to take the focus.
     RichTextBox1->setFocus();
 
+    // The window's own lines last, where the panel adds F1.
     QList<KeyRow> keys = {
-        {u"↑ ↓ в списке"_s, u"выбрать набор тестов"_s},
+        {u"Список тестов"_s, {}},
+        {u"↑ ↓, Home, End"_s, u"выбрать набор тестов"_s},
+    };
+    keys += FindBar::keyRows();
+    keys += {
+        {u"Окно"_s, {}},
         KeysPanel::tabRow(),
+        KeysPanel::buttonsRow(),
         KeysPanel::copyRow(),
         KeysPanel::dragHandleRow(),
     };
-    keys += FindBar::keyRows();
     KeysPanel::install(this, keys);
 }
 

@@ -497,7 +497,7 @@ void PictureArea::mouseReleaseEvent(QMouseEvent* event)
 QList<KeyRow> PictureArea::keyRows()
 {
     return {
-        {u"Снимок, когда на нём рамка фокуса"_s, {}},
+        {u"Снимок в рамке фокуса (щелчок по снимку или Tab)"_s, {}},
         {u"+ или =, Ctrl++"_s, u"ближе, к середине поля"_s},
         {u"-, Ctrl+-"_s, u"дальше"_s},
         {u"← → ↑ ↓"_s, u"смотреть левее, правее, выше, ниже на десятую часть поля"_s},

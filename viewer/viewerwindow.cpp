@@ -236,10 +236,10 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     connect(ListMicro, &ListBox::chosen, this, [this] { choose(ListMicro, ContentStore::micro()); });
     connect(ListMacro, &ListBox::chosen, this, [this] { choose(ListMacro, ContentStore::macro()); });
 
+    // The window's own lines last, where the panel adds F1.
     QList<KeyRow> keys = {
         {u"Списки препаратов"_s, {}},
         {u"↑ ↓, Home, End"_s, u"выбрать препарат в списке"_s},
-        KeysPanel::tabRow(),
     };
     keys += PictureArea::keyRows();
     keys += {
@@ -247,6 +247,8 @@ ViewerWindow::ViewerWindow(QWidget* parent)
         {u"Правая кнопка"_s, u"посмотреть выделенное слово в словаре"_s},
         KeysPanel::copyRow(),
         {u"Окно"_s, {}},
+        KeysPanel::tabRow(),
+        KeysPanel::buttonsRow(),
         KeysPanel::dragHandleRow(),
     };
     KeysPanel::install(this, keys);

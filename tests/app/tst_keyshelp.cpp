@@ -3,6 +3,7 @@
 #include "closingscreen.h"
 #include "dictionarywindow.h"
 #include "draghandle.h"
+#include "findbar.h"
 #include "graphicalbutton.h"
 #include "keyspanel.h"
 #include "lectureswindow.h"
@@ -65,6 +66,28 @@ bool hasRow(const QList<KeyRow>& rows, const QString& keys)
     return std::any_of(rows.cbegin(), rows.cend(), [&keys](const KeyRow& r) { return r.keys == keys; });
 }
 
+// The lines a window must list for the controls it has: a button that takes
+// the focus clicks on Enter and Space, a find field has its keys, a drag
+// handle moves the window.
+QStringList missingRows(const QWidget* window, const QList<KeyRow>& rows)
+{
+    QStringList missing;
+    const auto need = [&](bool has, const KeyRow& row) {
+        if (has && !hasRow(rows, row.keys))
+            missing.append(row.keys);
+    };
+    const QList<GraphicalButton*> buttons = window->findChildren<GraphicalButton*>();
+    need(std::any_of(buttons.cbegin(), buttons.cend(),
+                     [](const GraphicalButton* b) { return b->focusPolicy() & Qt::TabFocus; }),
+         KeysPanel::buttonsRow());
+    if (window->findChild<FindBar*>()) {
+        for (const KeyRow& row : FindBar::keyRows())
+            need(true, row);
+    }
+    need(window->findChild<DragHandle*>() != nullptr, KeysPanel::dragHandleRow());
+    return missing;
+}
+
 } // namespace
 
 // F1 opens the keys panel over every window a student works in, with that
@@ -78,6 +101,7 @@ private Q_SLOTS:
     void panelLooksLikeTheAbbreviations();
     void everyWindowHasItsKeys_data();
     void everyWindowHasItsKeys();
+    void mainMenuArrowsMoveBetweenButtons();
     void dictionaryKeepsItsDefinition();
     void splashAndClosingScreenHaveNone();
 };
@@ -125,7 +149,7 @@ void TestKeysHelp::everyWindowHasItsKeys_data()
     QTest::newRow("viewer") << WindowMaker([] { return new ViewerWindow; }) << u"Двойной щелчок"_s;
     QTest::newRow("dictionary") << WindowMaker([] { return new DictionaryWindow; }) << u"← → в списке"_s;
     QTest::newRow("abbreviations") << WindowMaker([] { return new AbbreviationsWindow; }) << u"Esc, «X»"_s;
-    QTest::newRow("lectures") << WindowMaker([] { return new LecturesWindow; }) << u"Ctrl+F"_s;
+    QTest::newRow("lectures") << WindowMaker([] { return new LecturesWindow; }) << u"Ctrl+F, F3"_s;
     QTest::newRow("tests") << WindowMaker([] { return new TestsWindow; }) << u"Shift+Enter, Shift+F3"_s;
     QTest::newRow("about") << WindowMaker([] { return new AboutWindow; }) << u"Щелчок по адресу"_s;
 }
@@ -143,7 +167,17 @@ void TestKeysHelp::everyWindowHasItsKeys()
     QVERIFY(seen.opened);
     QCOMPARE(seen.parent, window.get());
     QVERIFY(hasRow(seen.rows, ownKey));
+    const QStringList missing = missingRows(window.get(), seen.rows);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u"; "_s)));
     QCOMPARE(seen.rows.last().keys, u"F1"_s);
+    // F1 comes last, so where the lines are grouped it falls among the
+    // window's own, not under some part of it.
+    for (auto row = seen.rows.crbegin(); row != seen.rows.crend(); ++row) {
+        if (row->action.isEmpty()) {
+            QCOMPARE(row->keys, u"Окно"_s);
+            break;
+        }
+    }
     QVERIFY(seen.texts.contains(u"Клавиши"_s));
     QVERIFY(seen.texts.contains(ownKey));
     QVERIFY(window->isVisible());
@@ -151,6 +185,23 @@ void TestKeysHelp::everyWindowHasItsKeys()
     QTRY_COMPARE(QApplication::focusWidget(), focus);
     // The panel is only help: F1 a second time shows it again.
     QVERIFY(pressF1(window.get()).opened);
+}
+
+void TestKeysHelp::mainMenuArrowsMoveBetweenButtons()
+{
+    // The panel lists the arrows beside Tab; they follow the same order.
+    MainMenu menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    QCOMPARE(QApplication::focusWidget(), menu.button(MainMenu::Specimens));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), menu.button(MainMenu::Dictionary));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), menu.button(MainMenu::Tests));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), menu.button(MainMenu::Specimens));
+    QVERIFY(menu.isVisible());
 }
 
 void TestKeysHelp::dictionaryKeepsItsDefinition()
