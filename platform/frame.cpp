@@ -1,5 +1,7 @@
 #include "frame.h"
 
+#include "pixellines.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -50,16 +52,16 @@ void Frame::paintEvent(QPaintEvent*)
     // light line of the one lies over the shadow line of the other, which is
     // the etched look.
     auto outline = [&](const QRect& box, QRgb colour) {
-        p.setPen(QColor(colour));
+        const QColor c(colour);
         if (caption.isEmpty()) {
-            p.drawLine(box.topLeft(), box.topRight());
+            pixellines::horizontal(p, box.left(), box.right(), box.top(), c);
         } else {
-            p.drawLine(box.topLeft(), QPoint(caption.left() - CaptionGap - 1, box.top()));
-            p.drawLine(QPoint(caption.right() + CaptionGap + 1, box.top()), box.topRight());
+            pixellines::horizontal(p, box.left(), caption.left() - CaptionGap - 1, box.top(), c);
+            pixellines::horizontal(p, caption.right() + CaptionGap + 1, box.right(), box.top(), c);
         }
-        p.drawLine(box.topLeft(), box.bottomLeft());
-        p.drawLine(box.bottomLeft(), box.bottomRight());
-        p.drawLine(box.topRight(), box.bottomRight());
+        pixellines::vertical(p, box.left(), box.top(), box.bottom(), c);
+        pixellines::horizontal(p, box.left(), box.right(), box.bottom(), c);
+        pixellines::vertical(p, box.right(), box.top(), box.bottom(), c);
     };
     outline(QRect(QPoint(r.left(), top), QPoint(r.right() - 1, r.bottom() - 1)), EtchShadow);
     outline(QRect(QPoint(r.left() + 1, top + 1), QPoint(r.right(), r.bottom())), EtchLight);

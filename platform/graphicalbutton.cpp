@@ -1,6 +1,7 @@
 #include "graphicalbutton.h"
 
 #include "focusrect.h"
+#include "pixellines.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -60,12 +61,10 @@ void GraphicalButton::paintEvent(QPaintEvent*)
     const QColor bottomRightOuter = sunken ? QColor(Qt::white) : QColor(Qt::black);
     const QColor bottomRightInner = sunken ? light : shadow;
     auto bevel = [&p](QRect box, const QColor& topLeft, const QColor& bottomRight) {
-        p.setPen(topLeft);
-        p.drawLine(box.topLeft(), box.topRight());
-        p.drawLine(box.topLeft(), box.bottomLeft());
-        p.setPen(bottomRight);
-        p.drawLine(box.bottomLeft(), box.bottomRight());
-        p.drawLine(box.topRight(), box.bottomRight());
+        pixellines::horizontal(p, box.left(), box.right(), box.top(), topLeft);
+        pixellines::vertical(p, box.left(), box.top(), box.bottom(), topLeft);
+        pixellines::horizontal(p, box.left(), box.right(), box.bottom(), bottomRight);
+        pixellines::vertical(p, box.right(), box.top(), box.bottom(), bottomRight);
     };
     bevel(r, topLeftOuter, bottomRightOuter);
     bevel(r.adjusted(1, 1, -1, -1), topLeftInner, bottomRightInner);

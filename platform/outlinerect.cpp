@@ -1,5 +1,7 @@
 #include "outlinerect.h"
 
+#include "pixellines.h"
+
 #include <QPainter>
 
 OutlineRect::OutlineRect(const QColor& colour, QWidget* parent)
@@ -32,7 +34,5 @@ void OutlineRect::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (m_filled)
         p.fillRect(rect(), m_colour);
-    p.setPen(m_colour);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    pixellines::outline(p, rect(), m_colour);
 }

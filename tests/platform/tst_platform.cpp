@@ -2,6 +2,7 @@
 #include "graphicalbutton.h"
 #include "linebreaks.h"
 #include "look.h"
+#include "outlinerect.h"
 #include "mouse.h"
 #include "richtextbox.h"
 #include "richtextdocument.h"
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void dragHandlePathFollowsThePlatform();
     void iconsAreDrawnForEachPixelRatio_data();
     void iconsAreDrawnForEachPixelRatio();
+    void onePixelLinesAtEachPixelRatio_data();
+    void onePixelLinesAtEachPixelRatio();
     void optionButtonsExcludeEachOther();
 };
 
@@ -311,6 +314,72 @@ void TestPlatform::iconsAreDrawnForEachPixelRatio()
     // The window icon gives the title bar a drawing of its own at each ratio.
     const QImage title = look::windowIcon().pixmap(QSize(32, 32), ratio).toImage();
     QCOMPARE(argb(title), argb(QImage(windowDrawing)));
+}
+
+void TestPlatform::onePixelLinesAtEachPixelRatio_data()
+{
+    // One pixel of the layouts is as many device pixels as fall into it: at
+    // 1.5 one or two, by where the line lies.
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("thinnest");
+    QTest::addColumn<int>("thickest");
+    QTest::newRow("1") << 1.0 << 1 << 1;
+    QTest::newRow("1.5") << 1.5 << 1 << 2;
+    QTest::newRow("2") << 2.0 << 2 << 2;
+}
+
+namespace {
+
+// How many device pixels of colour run inwards from each edge of what w
+// paints, across the middle of that edge: top, bottom, left, right.
+QList<int> edgeThickness(QWidget& w, qreal ratio, QRgb colour)
+{
+    QImage image(QSizeF(QSizeF(w.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDevicePixelRatio(ratio);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int midX = image.width() / 2;
+    const int midY = image.height() / 2;
+    const auto run = [&](QPoint at, QPoint step) {
+        int n = 0;
+        for (; image.rect().contains(at) && image.pixel(at) == colour; at += step)
+            ++n;
+        return n;
+    };
+    return {run({midX, 0}, {0, 1}), run({midX, image.height() - 1}, {0, -1}), run({0, midY}, {1, 0}),
+            run({image.width() - 1, midY}, {-1, 0})};
+}
+
+} // namespace
+
+void TestPlatform::onePixelLinesAtEachPixelRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, thinnest);
+    QFETCH(int, thickest);
+    const auto check = [&](const QString& what, const QList<int>& edges) {
+        QStringList thickness;
+        for (const int n : edges)
+            thickness << QString::number(n);
+        for (const int n : edges)
+            QVERIFY2(n >= thinnest && n <= thickest,
+                     qPrintable(u"%1: %2 device pixels"_s.arg(what, thickness.join(u", "_s))));
+    };
+
+    OutlineRect outline(QColor(look::Periwinkle));
+    outline.setGeometry(0, 0, 41, 27);
+    check(u"outline, top, bottom, left, right"_s, edgeThickness(outline, ratio, look::Periwinkle));
+
+    // A button's outer bevel line is black at the bottom and right when
+    // raised, at the top and left when pressed.
+    GraphicalButton button(u"X"_s);
+    button.makeOptionButton();
+    button.setGeometry(0, 0, 41, 27);
+    const QList<int> raised = edgeThickness(button, ratio, 0xFF000000);
+    check(u"raised button, bottom and right"_s, {raised[1], raised[3]});
+    button.setChecked(true);
+    const QList<int> pressed = edgeThickness(button, ratio, 0xFF000000);
+    check(u"pressed button, top and left"_s, {pressed[0], pressed[2]});
 }
 
 void TestPlatform::optionButtonsExcludeEachOther()
