@@ -2,6 +2,7 @@
 
 #include "classicpalette.h"
 #include "look.h"
+#include "modalactivation.h"
 #include "modalguard.h"
 #include "settings.h"
 #include "splashwindow.h"
@@ -115,6 +116,7 @@ void completeStartUp()
     look::installFonts();
     QApplication::setWindowIcon(look::windowIcon());
     ModalGuard::install();
+    ModalActivation::install();
 }
 
 void prepareApplication()

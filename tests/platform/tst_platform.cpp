@@ -2,6 +2,7 @@
 #include "graphicalbutton.h"
 #include "linebreaks.h"
 #include "look.h"
+#include "modalactivation.h"
 #include "outlinerect.h"
 #include "mouse.h"
 #include "richtextbox.h"
@@ -10,6 +11,8 @@
 #include "twips.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
@@ -41,6 +44,7 @@ private Q_SLOTS:
     void onePixelLinesAtEachPixelRatio_data();
     void onePixelLinesAtEachPixelRatio();
     void optionButtonsExcludeEachOther();
+    void closedModalWindowGivesTheKeysBack();
 };
 
 namespace {
@@ -397,6 +401,39 @@ void TestPlatform::optionButtonsExcludeEachOther()
     // Clicking the selected one keeps it selected.
     macro->click();
     QVERIFY(macro->isChecked());
+}
+
+// A window, a modal window over it and one more over that, closed one by
+// one: each time the window underneath has the keys again, although nothing
+// on this platform hands them on.
+void TestPlatform::closedModalWindowGivesTheKeysBack()
+{
+    ModalActivation::install();
+    QWidget base;
+    base.show();
+    QVERIFY(QTest::qWaitForWindowActive(&base));
+
+    QDialog outer;
+    QDialog inner;
+    bool outerActive = false;
+    bool innerActive = false;
+    QWidget* afterInner = nullptr;
+    QTimer::singleShot(0, &outer, [&] {
+        outerActive = QTest::qWaitForWindowActive(&outer);
+        QTimer::singleShot(0, &inner, [&] {
+            innerActive = QTest::qWaitForWindowActive(&inner);
+            inner.close();
+        });
+        inner.exec();
+        if (QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000))
+            afterInner = QApplication::activeWindow();
+        outer.close();
+    });
+    outer.exec();
+    QVERIFY(outerActive);
+    QVERIFY(innerActive);
+    QCOMPARE(afterInner, &outer);
+    QTRY_COMPARE(QApplication::activeWindow(), &base);
 }
 
 QTEST_MAIN(TestPlatform)
