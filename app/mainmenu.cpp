@@ -102,6 +102,10 @@ void MainMenu::keyPressEvent(QKeyEvent* event)
 
 void MainMenu::buttonClicked(int index)
 {
+    // Clicks still queued for the menu once Exit has closed it, such as the
+    // second half of a double click on Exit, open nothing.
+    if (m_leaving)
+        return;
     switch (index) {
     case Specimens:
         sections::openSpecimens();

@@ -1,3 +1,4 @@
+#include "closingscreen.h"
 #include "contentstore.h"
 #include "graphicalbutton.h"
 #include "look.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +23,7 @@ class TestApp final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void splashLayout_data();
     void splashLayout();
     void splashHandsOverOnTheSecondTick();
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void mainMenuButtons();
     void noticeShowsThreeLines();
     void escapeIsExit();
+    void doubleClickOnExitShowsOneClosingScreen();
 
 private:
     static MainMenu* findMainMenu();
@@ -38,6 +42,16 @@ private:
 void TestApp::initTestCase()
 {
     look::installFonts();
+}
+
+// A closing screen left by Exit refuses to close before its time, and with it
+// the application would refuse to quit: it goes through its ticks.
+void TestApp::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* screen = qobject_cast<ClosingScreen*>(w); screen && screen->isVisible())
+            for (int i = 0; i < ClosingScreen::TicksShown; ++i)
+                screen->tick();
 }
 
 MainMenu* TestApp::findMainMenu()
@@ -229,6 +243,24 @@ void TestApp::escapeIsExit()
     QTest::keyClick(menu.button(MainMenu::Tests), Qt::Key_Escape);
     QCOMPARE(exits, 1);
     QVERIFY(!menu.isVisible());
+}
+
+// The second click of a double click reaches the menu after Exit has closed
+// it; it must not start a second closing screen.
+void TestApp::doubleClickOnExitShowsOneClosingScreen()
+{
+    auto* menu = new MainMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const GraphicalButton* exit = menu->button(MainMenu::Exit);
+    QTest::mouseDClick(menu->windowHandle(), Qt::LeftButton, {}, exit->mapTo(menu, exit->rect().center()));
+
+    QList<ClosingScreen*> screens;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* screen = qobject_cast<ClosingScreen*>(w); screen && screen->isVisible())
+            screens.append(screen);
+    QCOMPARE(screens.size(), 1);
 }
 
 QTEST_MAIN(TestApp)
