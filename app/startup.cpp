@@ -125,20 +125,24 @@ void prepareApplication()
     completeStartUp();
 }
 
-int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)
+void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu)
 {
-    keepDBusFromAutolaunching();
-    QApplication app(argc, argv);
-    prepareSplash();
-
     auto* splash = new SplashWindow;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     if (onMainMenu)
-        QObject::connect(splash, &SplashWindow::mainMenuShown, &app, std::move(onMainMenu));
+        QObject::connect(splash, &SplashWindow::mainMenuShown, qApp, std::move(onMainMenu));
     // Once the card has been painted, or at the latest on its first tick,
     // before the main menu is built.
     auto* whenShown = new SplashShown(splash, completeStartUp);
     QObject::connect(splash->timer(), &QTimer::timeout, whenShown, &SplashShown::run);
     splash->show();
+}
+
+int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)
+{
+    keepDBusFromAutolaunching();
+    QApplication app(argc, argv);
+    prepareSplash();
+    showSplash(std::move(onMainMenu));
     return QApplication::exec();
 }

@@ -16,6 +16,13 @@ void prepareApplication();
 void prepareSplash();
 void completeStartUp();
 
+// The program's first window, the splash card, after prepareSplash(): it runs
+// completeStartUp() once it is on screen and hands over to the main menu by
+// itself; onMainMenu is called with the menu as soon as it is shown.
+// runMorpheon starts with it; a test that starts the program afresh inside
+// one application calls it for every start.
+void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu = {});
+
 // The program's whole run: the application object, what prepareApplication()
 // sets, the splash card, and the event loop until the program ends. main()
 // calls it with nothing more; a test driver passes onMainMenu, which is called
