@@ -133,7 +133,7 @@ KeyRow KeysPanel::copyRow()
 
 KeyRow KeysPanel::dragHandleRow()
 {
-    return {u"Скрепка в углу"_s, u"перетащите её, чтобы передвинуть окно"_s};
+    return {u"Скрепка в углу"_s, u"перетащите ее, чтобы передвинуть окно"_s};
 }
 
 void KeysPanel::showEvent(QShowEvent* event)

@@ -170,6 +170,11 @@ void TestKeysHelp::everyWindowHasItsKeys()
     const QStringList missing = missingRows(window.get(), seen.rows);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u"; "_s)));
     QCOMPARE(seen.rows.last().keys, u"F1"_s);
+    // The program's own texts write е for ё and the en dash.
+    for (const KeyRow& row : seen.rows) {
+        for (const QString& text : {row.keys, row.action})
+            QVERIFY2(!text.contains(u'ё') && !text.contains(u'—'), qPrintable(text));
+    }
     // F1 comes last, so where the lines are grouped it falls among the
     // window's own, not under some part of it.
     for (auto row = seen.rows.crbegin(); row != seen.rows.crend(); ++row) {
