@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QResource>
@@ -105,11 +106,27 @@ QFont font(Face face, qreal pointSize, bool bold, bool underline)
     return f;
 }
 
+namespace {
+
+// The embedded icons are PNG files. Read with the format named alone: left to
+// guess it, Qt would first load every image format plugin, before the first
+// window is on screen.
+QPixmap readIcon(const QString& file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    Q_ASSERT_X(!image.isNull(), "look::readIcon", "an embedded icon is missing from the resources");
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
 QIcon windowIcon()
 {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64})
-        icon.addFile(u":/icons/app-%1.png"_s.arg(size));
+        icon.addPixmap(readIcon(u":/icons/app-%1.png"_s.arg(size)));
     return icon;
 }
 
@@ -117,7 +134,7 @@ QIcon iconSet(const QString& name)
 {
     QIcon icon;
     for (const int size : {32, 48, 64})
-        icon.addFile(u":/icons/%1-%2.png"_s.arg(name).arg(size));
+        icon.addPixmap(readIcon(u":/icons/%1-%2.png"_s.arg(name).arg(size)));
     return icon;
 }
 

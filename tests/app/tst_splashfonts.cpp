@@ -2,6 +2,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -9,6 +10,19 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether a library whose path contains part is mapped into this process.
+bool mapped(const char* part)
+{
+    QFile maps(u"/proc/self/maps"_s);
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    return maps.readAll().contains(part);
+}
+
+} // namespace
 
 // Start-up in two halves: the splash card shows with only its own faces
 // registered, and the rest (the other faces, the default font, the window
@@ -70,6 +84,13 @@ void TestSplashFonts::splashDrawsWithItsOwnFacesAlone()
     QCOMPARE(QApplication::font().family(), u"Roboto"_s);
     QVERIFY(!QGuiApplication::windowIcon().isNull());
     QVERIFY(!splash.windowIcon().isNull());
+
+    // Reading the icons, and drawing the disc, loads no image format plugin;
+    // an image read the usual way loads them all, which takes a while.
+    QVERIFY(!splash.findChild<QWidget*>(u"Image1"_s)->grab().isNull());
+    QVERIFY(!mapped("/imageformats/"));
+    QVERIFY(!QImage(u":/icons/cd-32.png"_s).isNull());
+    QVERIFY(mapped("/imageformats/"));
 }
 
 QTEST_MAIN(TestSplashFonts)
