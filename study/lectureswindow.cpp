@@ -65,20 +65,7 @@ LecturesWindow::LecturesWindow(QWidget* parent)
     setTabOrder(Command2, Command3);
     List1->setFocus();
 
-    // The window's own lines last, where the panel adds F1.
-    QList<KeyRow> keys = {
-        {u"Список лекций"_s, {}},
-        {u"↑ ↓, Home, End"_s, u"выбрать лекцию"_s},
-    };
-    keys += FindBar::keyRows();
-    keys += {
-        {u"Окно"_s, {}},
-        KeysPanel::tabRow(),
-        KeysPanel::buttonsRow(),
-        KeysPanel::copyRow(),
-        KeysPanel::dragHandleRow(),
-    };
-    KeysPanel::install(this, keys);
+    KeysPanel::install(this, TitleList::readingWindowKeys(u"Список лекций"_s, u"выбрать лекцию"_s));
 }
 
 LecturesWindow::~LecturesWindow() = default;

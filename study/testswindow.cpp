@@ -64,20 +64,7 @@ TestsWindow::TestsWindow(QWidget* parent)
     // Print starts disabled, so the pane is the first to take the focus.
     RichTextBox1->setFocus();
 
-    // The window's own lines last, where the panel adds F1.
-    QList<KeyRow> keys = {
-        {u"Список тестов"_s, {}},
-        {u"↑ ↓, Home, End"_s, u"выбрать набор тестов"_s},
-    };
-    keys += FindBar::keyRows();
-    keys += {
-        {u"Окно"_s, {}},
-        KeysPanel::tabRow(),
-        KeysPanel::buttonsRow(),
-        KeysPanel::copyRow(),
-        KeysPanel::dragHandleRow(),
-    };
-    KeysPanel::install(this, keys);
+    KeysPanel::install(this, TitleList::readingWindowKeys(u"Список тестов"_s, u"выбрать набор тестов"_s));
 }
 
 TestsWindow::~TestsWindow() = default;

@@ -2,6 +2,7 @@
 #include "findbar.h"
 #include "graphicalbutton.h"
 #include "lectureswindow.h"
+#include "listinput.h"
 #include "look.h"
 #include "nextmodal.h"
 #include "richtextbox.h"
@@ -57,25 +58,6 @@ QString pdfText(const QString& pdf)
     return poppler(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
 }
 
-void clickTitle(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
-// Types text as keys with that text, which QTest does for Latin only.
-void typeText(QWidget* target, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(target, &release);
-    }
-}
-
 } // namespace
 
 // Printouts of the lectures and the tickets, read back with poppler's tools:
@@ -109,7 +91,7 @@ void TestPrintouts::findingChangesNoText()
     const QString pdf = m_dir.filePath(u"found.pdf"_s);
     window->setPrinterDialog(std::make_unique<TestPrinterDialog>(TestPrinterDialog::Answer::Print, pdf));
     RichTextDocument* document = ContentStore::lectures().document(LectureWithText);
-    clickTitle(window->List1, LectureWithText);
+    testinput::clickRow(window->List1, LectureWithText);
     const QString stored = document->text();
     const QString shown = window->RichTextBox1->document()->toPlainText();
     QTest::mouseClick(window->Command1, Qt::LeftButton);
@@ -118,7 +100,7 @@ void TestPrintouts::findingChangesNoText()
 
     auto* bar = window->findChild<FindBar*>();
     bar->open();
-    typeText(bar, u"ЕЛЕ"_s);
+    testinput::typeText(bar, u"ЕЛЕ"_s);
     QTest::keyClick(bar, Qt::Key_Return);
     QVERIFY(!bar->matches().isEmpty());
     QCOMPARE(window->RichTextBox1->text(), stored);
@@ -160,7 +142,7 @@ void TestPrintouts::printToFileIsNamedAfterTheLecture()
         QTest::mouseClick(window->Command1, Qt::LeftButton);
     };
 
-    clickTitle(window->List1, LectureWithText);
+    testinput::clickRow(window->List1, LectureWithText);
     printToFile(m_dir.path());
     QCOMPARE(QFileInfo(proposed).fileName(), u"Рак желудка.pdf"_s);
     const QString pdf = m_dir.filePath(u"Рак желудка.pdf"_s);
@@ -171,7 +153,7 @@ void TestPrintouts::printToFileIsNamedAfterTheLecture()
     QCOMPARE(document->text(), stored);
 
     // Another title: its own name, in the folder printed to last.
-    clickTitle(window->List1, 0);
+    testinput::clickRow(window->List1, 0);
     printToFile(QString());
     QCOMPARE(proposed, m_dir.filePath(u"Алкогольная болезнь печени.pdf"_s));
     QCOMPARE(pdfTitle(proposed), u"Алкогольная болезнь печени"_s);
@@ -190,7 +172,7 @@ void TestPrintouts::ticketsPrintoutIsNamedAfterTheirTitle()
     TestPrinterDialog* dialog = owned.get();
     window->setPrinterDialog(std::move(owned));
 
-    clickTitle(window->List1, TicketsTitle);
+    testinput::clickRow(window->List1, TicketsTitle);
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     QCOMPARE(dialog->documentName(), u"Экзаменационные тесты (с ответами)"_s);
     QCOMPARE(pdfTitle(pdf), u"Экзаменационные тесты (с ответами)"_s);

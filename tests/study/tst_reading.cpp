@@ -1,6 +1,7 @@
 #include "contentstore.h"
 #include "findbar.h"
 #include "lectureswindow.h"
+#include "listinput.h"
 #include "look.h"
 #include "qtprinterdialog.h"
 #include "richtextbox.h"
@@ -20,25 +21,6 @@ namespace {
 
 constexpr int LectureWithText = 9;
 constexpr int TicketsTitle = 5;
-
-void clickTitle(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
-// Types text as keys with that text, which QTest does for Latin only.
-void typeText(QWidget* target, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(target, &release);
-    }
-}
 
 // Line breaks as the documents write them; "ёлк" in four spellings.
 const QString Fixture = u"Ёлка и ель.\r\nЕЛКА, елка; Ёж.\r\n\tконец ЁЛКИ, ёлки"_s;
@@ -92,7 +74,7 @@ void TestReading::findFoldsCaseAndYo()
     auto* bar = window.findChild<FindBar*>();
     QVERIFY(bar);
     bar->open();
-    typeText(bar, needle);
+    testinput::typeText(bar, needle);
     QCOMPARE(bar->matches(), starts);
     QCOMPARE(window.RichTextBox1->extraSelections().size(), starts.size());
     if (starts.isEmpty()) {
@@ -130,10 +112,10 @@ void TestReading::findSteppingAndWrap()
     QCOMPARE(bar->geometry().bottom(), pane->rect().bottom() - pane->frameWidth());
     QVERIFY(pane->viewport()->geometry().bottom() < bar->geometry().top());
 
-    typeText(bar, u"ел"_s);
+    testinput::typeText(bar, u"ел"_s);
     QCOMPARE(bar->status(), u"3 из 6"_s);
     QCOMPARE(pane->textCursor().position(), 12);
-    typeText(bar, u"к"_s);
+    testinput::typeText(bar, u"к"_s);
     QCOMPARE(bar->status(), u"2 из 5"_s);
     QCOMPARE(pane->textCursor().position(), 12);
 
@@ -178,7 +160,7 @@ void TestReading::escapeAndNewTitleClose()
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
     RichTextBox* pane = window->RichTextBox1;
-    clickTitle(window->List1, LectureWithText);
+    testinput::clickRow(window->List1, LectureWithText);
     QVERIFY(window->List1->hasFocus());
     auto* bar = window->findChild<FindBar*>();
     const int stripless = pane->viewport()->height();
@@ -186,7 +168,7 @@ void TestReading::escapeAndNewTitleClose()
     // F3 opens it while it is closed.
     QTest::keyClick(window->List1, Qt::Key_F3);
     QVERIFY(bar->isVisible());
-    typeText(bar, u"РАК"_s);
+    testinput::typeText(bar, u"РАК"_s);
     QVERIFY(bar->matches().size() > 3);
     QTest::keyClick(bar, Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
@@ -200,7 +182,7 @@ void TestReading::escapeAndNewTitleClose()
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->selectedText(), u"РАК"_s);
     QVERIFY(!pane->extraSelections().isEmpty());
-    clickTitle(window->List1, 0);
+    testinput::clickRow(window->List1, 0);
     QVERIFY(!bar->isVisible());
     QVERIFY(pane->extraSelections().isEmpty());
 
@@ -213,11 +195,11 @@ void TestReading::findInTheTickets()
     TestsWindow* window = Single<TestsWindow>::get();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    clickTitle(window->List1, TicketsTitle);
+    testinput::clickRow(window->List1, TicketsTitle);
     QTest::keyClick(window->List1, Qt::Key_F, Qt::ControlModifier);
     auto* bar = window->findChild<FindBar*>();
     QVERIFY(bar && bar->isVisible());
-    typeText(bar, u"билет"_s);
+    testinput::typeText(bar, u"билет"_s);
     // Ten tickets, each opened by its heading.
     QCOMPARE(bar->status(), u"1 из 10"_s);
     QTest::keyClick(bar, Qt::Key_Return, Qt::ShiftModifier);

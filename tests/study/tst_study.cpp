@@ -2,6 +2,7 @@
 #include "draghandle.h"
 #include "graphicalbutton.h"
 #include "lectureswindow.h"
+#include "listinput.h"
 #include "look.h"
 #include "nextmodal.h"
 #include "outlinerect.h"
@@ -94,14 +95,6 @@ QStringList printedLines(const QString& text)
             lines.append(simple);
     }
     return lines;
-}
-
-void clickTitle(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
 }
 
 // The lines of what pane shows that it cannot hold on one line: the documents
@@ -392,7 +385,7 @@ void TestStudy::printerlessMachineIsReported()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setPrinterDialog(std::make_unique<TestPrinterDialog>(answer));
-        clickTitle(window.List1, title);
+        testinput::clickRow(window.List1, title);
         const QString shown = window.RichTextBox1->text();
 
         QString message;
@@ -544,7 +537,7 @@ void TestStudy::lectureTitles()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.List1->item(index)->text(), title);
 
-    clickTitle(window.List1, index);
+    testinput::clickRow(window.List1, index);
     QCOMPARE(window.List1->currentRow(), index);
     const QString shown = window.RichTextBox1->text();
     if (fullLecture) {
@@ -566,16 +559,16 @@ void TestStudy::lecturesPrintEnablement()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.Command1->isEnabled());
 
-    clickTitle(window.List1, LectureWithText);
+    testinput::clickRow(window.List1, LectureWithText);
     QVERIFY(window.Command1->isEnabled());
-    clickTitle(window.List1, 13);
+    testinput::clickRow(window.List1, 13);
     QVERIFY(!window.Command1->isEnabled());
     QCOMPARE(window.RichTextBox1->text(), Placeholder);
-    clickTitle(window.List1, 0);
+    testinput::clickRow(window.List1, 0);
     QVERIFY(window.Command1->isEnabled());
 
     // Ctrl+click does not take the choice back: the title stays printable.
-    clickTitle(window.List1, 0, Qt::ControlModifier);
+    testinput::clickRow(window.List1, 0, Qt::ControlModifier);
     QCOMPARE(window.List1->selectedIndex(), 0);
     QVERIFY(window.Command1->isEnabled());
     QCOMPARE(window.RichTextBox1->text(), Placeholder);
@@ -601,16 +594,16 @@ void TestStudy::lecturesChoosingAgainReplacesThePane()
     LecturesWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    clickTitle(window.List1, LectureWithText);
+    testinput::clickRow(window.List1, LectureWithText);
     const QString lecture = window.RichTextBox1->text();
     window.RichTextBox1->setSelection(100, 50);
     QCOMPARE(window.RichTextBox1->selLength(), 50);
 
-    clickTitle(window.List1, LectureWithText);
+    testinput::clickRow(window.List1, LectureWithText);
     QCOMPARE(window.RichTextBox1->text(), lecture);
     QCOMPARE(window.RichTextBox1->selLength(), 0);
 
-    clickTitle(window.List1, 1);
+    testinput::clickRow(window.List1, 1);
     QCOMPARE(window.RichTextBox1->text(), Placeholder);
     QCOMPARE(window.RichTextBox1->toPlainText(), u"Нет в демо версии.\n"_s);
 }
@@ -634,7 +627,7 @@ void TestStudy::lecturesPrintTheChosenLecture()
         const QString kept = document->text();
         QString whileOpen;
         dialog->whileOpen = [&] { whileOpen = document->text(); };
-        clickTitle(window.List1, index);
+        testinput::clickRow(window.List1, index);
         const qsizetype before = dialog->showings.size();
         QTest::mouseClick(window.Command1, Qt::LeftButton);
         QCOMPARE(dialog->showings.size(), before + 1);
@@ -661,7 +654,7 @@ void TestStudy::lecturesOpenReferenceWindows()
     LecturesWindow lectures;
     lectures.show();
     QVERIFY(QTest::qWaitForWindowExposed(&lectures));
-    clickTitle(lectures.List1, LectureWithText);
+    testinput::clickRow(lectures.List1, LectureWithText);
     lectures.RichTextBox1->setSelection(10, 20);
     const QString shown = lectures.RichTextBox1->text();
 
@@ -694,7 +687,7 @@ void TestStudy::lecturesOpenModallyAndFresh()
             const QRect screen = lectures->screen()->availableGeometry();
             QVERIFY(qAbs(lectures->frameGeometry().center().x() - screen.center().x()) <= 2);
             // Leave something behind for the next opening to drop.
-            clickTitle(lectures->List1, LectureWithText);
+            testinput::clickRow(lectures->List1, LectureWithText);
             QVERIFY(lectures->Command1->isEnabled());
             checked = true;
         });
@@ -817,8 +810,8 @@ void TestStudy::testTitles()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.List1->item(index)->text(), title);
     // Start from the other kind of title, so the choice has to change both.
-    clickTitle(window.List1, tickets ? 0 : TicketsTitle);
-    clickTitle(window.List1, index);
+    testinput::clickRow(window.List1, tickets ? 0 : TicketsTitle);
+    testinput::clickRow(window.List1, index);
     if (tickets) {
         QCOMPARE(window.RichTextBox1->text(), RichTextDocument(resource(u":/tests/00.rtf"_s)).text());
         QVERIFY(window.RichTextBox1->text().startsWith(u"БИЛЕТ 1\r\n"_s));
@@ -845,7 +838,7 @@ void TestStudy::testsStoreIsReloadedAtEveryOpening()
     dialog->whileOpen = [&] { whileOpen = window->rtb1(0)->text(); };
     window->setPrinterDialog(std::move(owned));
 
-    clickTitle(window->List1, TicketsTitle);
+    testinput::clickRow(window->List1, TicketsTitle);
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     QCOMPARE(dialog->showings.size(), 1);
     QCOMPARE(dialog->showings[0].title, PrintTitle);
@@ -874,7 +867,7 @@ void TestStudy::documentLinesFitTheirPanes()
     LecturesWindow lectures;
     lectures.show();
     QVERIFY(QTest::qWaitForWindowExposed(&lectures));
-    clickTitle(lectures.List1, 9);
+    testinput::clickRow(lectures.List1, 9);
     QVERIFY(lectures.RichTextBox1->text().size() > 5000);
     QStringList tooWide = linesTooWide(lectures.RichTextBox1);
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'\n')));
@@ -882,7 +875,7 @@ void TestStudy::documentLinesFitTheirPanes()
     TestsWindow tests;
     tests.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tests));
-    clickTitle(tests.List1, 5);
+    testinput::clickRow(tests.List1, 5);
     QVERIFY(tests.RichTextBox1->text().size() > 10000);
     tooWide = linesTooWide(tests.RichTextBox1);
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'\n')));
