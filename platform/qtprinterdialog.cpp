@@ -114,6 +114,7 @@ bool QtPrinterDialog::canShowDialog(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::NativeFormat;
 #else
     // Qt's own dialog offers a PDF file even where no printer is installed.
+    Q_UNUSED(printer);
     return true;
 #endif
 }
