@@ -22,6 +22,9 @@ class TestMonkey final : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain();
+
 private Q_SLOTS:
     void initTestCase();
     void foundSeeds_data();
@@ -31,6 +34,17 @@ private Q_SLOTS:
 private:
     static QString runMonkey(quint32 seed, qint64 events);
 };
+
+// Qt Test stops a test function after five minutes; a long run is given time
+// in proportion to its events, several times what the sanitizer build needs.
+void TestMonkey::initMain()
+{
+    constexpr qint64 MillisecondsPerEvent = 10;
+    const qint64 events = qEnvironmentVariable("MORPHEON_MONKEY_EVENTS").toLongLong();
+    const qint64 timeout = events * MillisecondsPerEvent;
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT") && timeout > 300000)
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(timeout));
+}
 
 void TestMonkey::initTestCase()
 {
