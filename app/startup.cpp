@@ -108,7 +108,6 @@ void prepareSplash()
         QApplication::installTranslator(qtbase);
 
     look::installPalette();
-    look::installSplashFonts();
 }
 
 void completeStartUp()
@@ -136,6 +135,10 @@ void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu)
     auto* whenShown = new SplashShown(splash, completeStartUp);
     QObject::connect(splash->timer(), &QTimer::timeout, whenShown, &SplashShown::run);
     splash->show();
+    // The card's own faces, now that it is mapped and before its first paint:
+    // the first font registered has Qt read the whole list of the system's
+    // fonts, which need not keep the card off the screen.
+    look::installSplashFonts();
 }
 
 int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)

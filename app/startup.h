@@ -16,9 +16,11 @@ void prepareApplication();
 void prepareSplash();
 void completeStartUp();
 
-// The program's first window, the splash card, after prepareSplash(): it runs
-// completeStartUp() once it is on screen and hands over to the main menu by
-// itself; onMainMenu is called with the menu as soon as it is shown.
+// The program's first window, the splash card, after prepareSplash(): it
+// registers the card's own faces once the card is mapped, before its first
+// paint, runs completeStartUp() once it has been painted and hands over to
+// the main menu by itself; onMainMenu is called with the menu as soon as it
+// is shown.
 // runMorpheon starts with it; a test that starts the program afresh inside
 // one application calls it for every start.
 void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu = {});

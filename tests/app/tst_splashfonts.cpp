@@ -57,9 +57,18 @@ void TestSplashFonts::fontsAreStoredForUseInPlace()
 
 void TestSplashFonts::splashDrawsWithItsOwnFacesAlone()
 {
+    // As the program starts; the card's faces are registered once it is shown.
     prepareSplash();
-    SplashWindow splash;
-    const auto labels = splash.findChildren<QLabel*>();
+    showSplash();
+    SplashWindow* splash = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* card = qobject_cast<SplashWindow*>(w))
+            splash = card;
+    QVERIFY(splash && splash->isVisible());
+    // Its tick would read the photographs, and with them the image plugins.
+    splash->timer()->stop();
+
+    const auto labels = splash->findChildren<QLabel*>();
     int texts = 0;
     for (const QLabel* label : labels) {
         if (label->text().isEmpty())
@@ -74,20 +83,19 @@ void TestSplashFonts::splashDrawsWithItsOwnFacesAlone()
         QVERIFY2(shown.styleName() == style, qPrintable(label->objectName() + u" in "_s + shown.styleName()));
     }
     QCOMPARE(texts, 5);
-    // The faces the card does not draw wait.
+    // The faces the card does not draw wait until it has been painted.
     QVERIFY(!QFontDatabase::styles(u"Roboto"_s).contains(u"Regular"_s));
     QVERIFY(QGuiApplication::windowIcon().isNull());
 
-    completeStartUp();
+    QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
     for (const QString& style : {u"Regular"_s, u"Bold"_s, u"Black"_s})
         QVERIFY2(QFontDatabase::styles(u"Roboto"_s).contains(style), qPrintable(style));
     QCOMPARE(QApplication::font().family(), u"Roboto"_s);
-    QVERIFY(!QGuiApplication::windowIcon().isNull());
-    QVERIFY(!splash.windowIcon().isNull());
+    QVERIFY(!splash->windowIcon().isNull());
 
     // Reading the icons, and drawing the disc, loads no image format plugin;
     // an image read the usual way loads them all, which takes a while.
-    QVERIFY(!splash.findChild<QWidget*>(u"Image1"_s)->grab().isNull());
+    QVERIFY(!splash->findChild<QWidget*>(u"Image1"_s)->grab().isNull());
     QVERIFY(!mapped("/imageformats/"));
     QVERIFY(!QImage(u":/icons/cd-32.png"_s).isNull());
     QVERIFY(mapped("/imageformats/"));
