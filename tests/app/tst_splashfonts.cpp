@@ -57,6 +57,8 @@ void TestSplashFonts::fontsAreStoredForUseInPlace()
 
 void TestSplashFonts::splashDrawsWithItsOwnFacesAlone()
 {
+    // A system that has Roboto of its own already offers every style.
+    const bool systemRoboto = QFontDatabase::styles(u"Roboto"_s).contains(u"Regular"_s);
     // As the program starts; the card's faces are registered once it is shown.
     prepareSplash();
     showSplash();
@@ -84,7 +86,8 @@ void TestSplashFonts::splashDrawsWithItsOwnFacesAlone()
     }
     QCOMPARE(texts, 5);
     // The faces the card does not draw wait until it has been painted.
-    QVERIFY(!QFontDatabase::styles(u"Roboto"_s).contains(u"Regular"_s));
+    if (!systemRoboto)
+        QVERIFY(!QFontDatabase::styles(u"Roboto"_s).contains(u"Regular"_s));
     QVERIFY(QGuiApplication::windowIcon().isNull());
 
     QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
