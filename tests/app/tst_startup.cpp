@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include "xserver.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -19,7 +21,6 @@ class TestStartup final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void startsNoProgramWithoutASessionBus();
     void usesTheSessionBus_data();
     void usesTheSessionBus();
@@ -28,23 +29,12 @@ private:
     QProcessEnvironment environment(const QString& runtimeDir) const;
     bool runDriver(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
 
-    QProcess m_xserver;
-    QString m_display;
+    PrivateXServer m_xserver;
 };
 
 void TestStartup::initTestCase()
 {
-    // -displayfd picks a free display and writes its number.
-    m_xserver.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s});
-    QVERIFY2(m_xserver.waitForStarted(), "Xvfb does not start");
-    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 20000);
-    m_display = u":"_s + QString::fromLatin1(m_xserver.readLine()).trimmed();
-}
-
-void TestStartup::cleanupTestCase()
-{
-    m_xserver.terminate();
-    m_xserver.waitForFinished();
+    QVERIFY2(m_xserver.start(), "Xvfb does not start");
 }
 
 namespace {
@@ -61,12 +51,9 @@ QString makeRuntimeDir(const QTemporaryDir& dir)
 
 QProcessEnvironment TestStartup::environment(const QString& runtimeDir) const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"DISPLAY"_s, m_display);
+    QProcessEnvironment env = m_xserver.environment();
     env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir);
     env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
-    env.remove(u"WAYLAND_DISPLAY"_s);
     return env;
 }
 

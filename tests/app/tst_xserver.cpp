@@ -1,3 +1,5 @@
+#include "xserver.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -13,37 +15,22 @@ class TestXServer final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void pressOnABlockedWindowBringsBackTheMinimisedModalOne();
 
 private:
-    QProcess m_xserver;
-    QString m_display;
+    PrivateXServer m_xserver;
 };
 
 void TestXServer::initTestCase()
 {
-    // -displayfd picks a free display and writes its number.
-    m_xserver.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s});
-    QVERIFY2(m_xserver.waitForStarted(), "Xvfb does not start");
-    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 20000);
-    m_display = u":"_s + QString::fromLatin1(m_xserver.readLine()).trimmed();
-}
-
-void TestXServer::cleanupTestCase()
-{
-    m_xserver.terminate();
-    m_xserver.waitForFinished();
+    QVERIFY2(m_xserver.start(), "Xvfb does not start");
 }
 
 // The lectures, opened from the main menu, are minimised; a press on the main
 // menu, which they block, brings them back, active.
 void TestXServer::pressOnABlockedWindowBringsBackTheMinimisedModalOne()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"DISPLAY"_s, m_display);
-    env.remove(u"WAYLAND_DISPLAY"_s);
+    const QProcessEnvironment env = m_xserver.environment();
 
     QProcess program;
     program.setProcessEnvironment(env);
