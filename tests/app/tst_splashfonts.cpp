@@ -9,17 +9,26 @@
 #include <QResource>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Whether a library whose path contains part is mapped into this process.
-bool mapped(const char* part)
+// Whether one of Qt's image format plugins is loaded into this process.
+bool imagePluginLoaded()
 {
+#ifdef Q_OS_WIN
+    // The program ships the JPEG plugin alone.
+    return GetModuleHandleW(L"qjpeg.dll") != nullptr;
+#else
     QFile maps(u"/proc/self/maps"_s);
     if (!maps.open(QIODevice::ReadOnly))
         qFatal("cannot read /proc/self/maps");
-    return maps.readAll().contains(part);
+    return maps.readAll().contains("/imageformats/");
+#endif
 }
 
 } // namespace
@@ -99,9 +108,9 @@ void TestSplashFonts::splashDrawsWithItsOwnFacesAlone()
     // Reading the icons, and drawing the disc, loads no image format plugin;
     // an image read the usual way loads them all, which takes a while.
     QVERIFY(!splash->findChild<QWidget*>(u"Image1"_s)->grab().isNull());
-    QVERIFY(!mapped("/imageformats/"));
+    QVERIFY(!imagePluginLoaded());
     QVERIFY(!QImage(u":/icons/cd-32.png"_s).isNull());
-    QVERIFY(mapped("/imageformats/"));
+    QVERIFY(imagePluginLoaded());
 }
 
 QTEST_MAIN(TestSplashFonts)
