@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -181,83 +182,112 @@ void drawVisiblePart(QPainter& p, const QImage& picture, const QRectF& element, 
     p.drawImage(target, picture, source);
 }
 
-// The kept pixels are sampled piece by piece on a grid fixed to the element's
+// The kept pixels are sampled cell by cell on a grid fixed to the element's
 // corner. Qt's filter steps along a row in fixed point from where a drawing
 // starts, and the enlarged drawing above cuts its pieces from the part it is
-// given, so a pixel comes out the same only if its piece starts at the same
-// place. Sampled along this grid, a pixel has one value whatever region is
-// sampled around it: a copy from a region sampled for an earlier view shows
-// exactly what sampling the current view afresh would.
-struct Grid
-{
-    int stepX;
-    int stepY;
-};
-
-// Qt's filter finds each row's position afresh, so columns suffice for it;
-// the enlarged drawing needs whole cells, wide enough to hold few pieces and
-// no more than 64 rows high (see sampleRegion()).
-Grid gridFor(const QImage& picture, const QRectF& element)
-{
-    if (isEnlargedBeyondFilter(element.width() / picture.width(), element.height() / picture.height()))
-        return {128, 64};
-    return {64, 1};
-}
+// given, so a pixel comes out the same only if its cell starts at the same
+// place. Sampled along this grid, a pixel has one value whatever was sampled
+// around it: pixels kept from an earlier view show exactly what sampling the
+// current view afresh would.
+//
+// Cells are small, so that the kept window, the view widened to whole cells,
+// stays close to the view; and a drawing is no more than 64 rows high: one of
+// more rows Qt hands to its thread pool, whose hand-overs cost more here than
+// they save. The enlarged drawing needs the cell's whole pixels; see
+// sampleCells().
+constexpr QSize Cell(64, 32);
 
 // The device pixel where a grid line falls, the lines being step apart from
 // the element's corner. fmod is exact, also for a corner far outside the area.
-double gridLine(double corner, int step)
+int gridLine(double corner, int step)
 {
     const double offset = std::fmod(std::floor(corner), step);
-    return offset < 0 ? offset + step : offset;
+    return static_cast<int>(offset < 0 ? offset + step : offset);
 }
 
-// wanted widened to whole grid cells; corner is the element's, all in device
-// pixels of the area.
-QRect onGrid(const QRect& wanted, const QPointF& corner, Grid grid)
+// The grid line at or before v.
+int lineBefore(int v, int line, int step)
 {
-    const auto widen = [](int from, int to, double line, int step) {
-        const double first = line + std::floor((from - line) / step) * step;
-        const double last = line + std::ceil((to + 1 - line) / step) * step;
-        return std::pair{static_cast<int>(first), static_cast<int>(last)};
-    };
-    const auto [left, right] = widen(wanted.left(), wanted.right(), gridLine(corner.x(), grid.stepX), grid.stepX);
-    const auto [top, bottom] = widen(wanted.top(), wanted.bottom(), gridLine(corner.y(), grid.stepY), grid.stepY);
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    return line + static_cast<int>(std::floor(double(v - line) / step)) * step;
 }
 
-// The area's background with the picture over it, in region's device pixels;
-// element is in the area's device-independent pixels, ratio the device's.
-QImage sampleRegion(const QImage& picture, const QRectF& element, qreal ratio, const QRect& region, Grid grid,
-                    const QColor& background)
+// How much the kept window holds along one axis: an area of length pixels in
+// whole cells, wherever the grid falls; a cell more than the fewest that may
+// cover it.
+int windowLength(int length, int step)
 {
-    QImage pixels(region.size(), QImage::Format_ARGB32_Premultiplied);
-    pixels.fill(background);
+    return ((std::max(length, 1) + step - 2) / step + 1) * step;
+}
+
+// Where the kept window goes so that it holds needed: it stays at from if it
+// already does, or moves by whole cells just far enough. The window is
+// length long; all in device pixels along one axis.
+int windowStart(int from, int length, int neededFirst, int neededLast, int line, int step)
+{
+    if (neededFirst < from)
+        return lineBefore(neededFirst, line, step);
+    if (neededLast >= from + length)
+        return lineBefore(neededLast - length, line, step) + step;
+    return from;
+}
+
+// Samples part of region, the device pixels that pixels holds, from the area's
+// background with the picture over it; part lies on the grid. element is in
+// the area's device-independent pixels, ratio the device's.
+void sampleCells(QImage& pixels, const QRect& region, const QRect& part, const QImage& picture, const QRectF& element,
+                 qreal ratio, const QColor& background)
+{
+    const bool enlarged = isEnlargedBeyondFilter(element.width() / picture.width(), element.height() / picture.height());
     QPainter p(&pixels);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(part.translated(-region.topLeft()), background);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QTransform toPixels(ratio, 0, 0, ratio, -region.x(), -region.y());
-    // Rows need no grid, but a drawing of more than 64 rows Qt hands to its
-    // thread pool, whose hand-overs cost more here than they save.
-    const int rowStep = grid.stepY == 1 ? 64 : grid.stepY;
-    for (int y = region.top(); y <= region.bottom(); y += rowStep) {
-        for (int x = region.left(); x <= region.right(); x += grid.stepX) {
-            const QRect piece = QRect(x, y, grid.stepX, rowStep).intersected(region);
-            QRectF part(piece.x() / ratio, piece.y() / ratio, piece.width() / ratio, piece.height() / ratio);
+    // Qt's filter finds each row's position afresh, so it may draw two cells
+    // high at once; the enlarged drawing needs every cell on its own.
+    const int rows = enlarged ? Cell.height() : 2 * Cell.height();
+    for (int y = part.top(); y <= part.bottom(); y += rows) {
+        for (int x = part.left(); x <= part.right(); x += Cell.width()) {
+            const QRect cell = QRect(x, y, Cell.width(), rows).intersected(part);
+            QRectF cellPart(cell.x() / ratio, cell.y() / ratio, cell.width() / ratio, cell.height() / ratio);
             // The enlarged drawing lays its pieces on whole pixels of the
             // area; where a device pixel is a fraction of one, the cell's own
             // edges would leave the device pixels across them unpainted. The
             // clip keeps the drawing to the cell.
-            if (grid.stepY != 1)
-                part = QRectF(part.toAlignedRect());
-            part = part.intersected(element);
-            if (part.isEmpty())
+            if (enlarged)
+                cellPart = QRectF(cellPart.toAlignedRect());
+            cellPart = cellPart.intersected(element);
+            if (cellPart.isEmpty())
                 continue;
             p.resetTransform();
-            p.setClipRect(piece.translated(-region.topLeft()));
+            p.setClipRect(cell.translated(-region.topLeft()));
             p.setTransform(toPixels);
-            drawVisiblePart(p, picture, element, part);
+            drawVisiblePart(p, picture, element, cellPart);
         }
     }
-    return pixels;
+}
+
+// Moves the pixels of image by (dx, dy), in place; what they leave keeps its
+// old pixels.
+void shiftPixels(QImage& image, int dx, int dy)
+{
+    const int width = image.width() - std::abs(dx);
+    if (width <= 0 || std::abs(dy) >= image.height())
+        return;
+    const int depth = image.depth() / 8;
+    const qsizetype line = image.bytesPerLine();
+    uchar* const bits = image.bits();
+    const auto move = [&](int to) {
+        std::memmove(bits + to * line + std::max(dx, 0) * depth, bits + (to - dy) * line + std::max(-dx, 0) * depth,
+                     static_cast<size_t>(width) * depth);
+    };
+    // Row by row in the direction that reads each row before it is written.
+    if (dy > 0)
+        for (int y = image.height() - 1; y >= dy; --y)
+            move(y);
+    else
+        for (int y = 0; y < image.height() + dy; ++y)
+            move(y);
 }
 
 bool isWhole(double v)
@@ -370,27 +400,51 @@ void PictureArea::paintFromCache(QPainter& p, const QImage& picture, const QRect
         && kept.elementSize == element.size() && kept.devicePixelRatio == ratio
         && kept.background == m_background.rgba();
     const QPointF shift = corner - kept.origin;
-    const bool wholeShift = isWhole(shift.x()) && isWhole(shift.y());
-    const QRect keptNow = wholeShift ? kept.region.translated(shift.toPoint()) : QRect();
-    if (sameSampling && wholeShift && keptNow.contains(needed)) {
-        kept.region = keptNow;
+    const int lineX = gridLine(corner.x(), Cell.width());
+    const int lineY = gridLine(corner.y(), Cell.height());
+    if (sameSampling && isWhole(shift.x()) && isWhole(shift.y())) {
+        // The same sampling moved, as in a drag: the window slides over the
+        // grid by whole cells. What it still holds is copied within it, and
+        // only the cells that come into it are sampled.
+        const QRect from = kept.region.translated(shift.toPoint());
+        const QPoint to(windowStart(from.left(), from.width(), needed.left(), needed.right(), lineX, Cell.width()),
+                        windowStart(from.top(), from.height(), needed.top(), needed.bottom(), lineY, Cell.height()));
+        const QPoint by = from.topLeft() - to;
+        kept.region = QRect(to, from.size());
         kept.origin = corner;
-    } else {
-        // The same sampling moved: a drag. About half a view more on each side
-        // lets the next moves copy from what is sampled now; less half a grid
-        // step, which widening to the grid adds back, so that the kept pixels
-        // stay within a few views.
-        const Grid grid = gridFor(picture, element);
-        QRect wanted = needed;
-        if (sameSampling) {
-            const QRectF areaPixels = toDevice(QRectF(rect()));
-            const double dx = std::max(areaPixels.width() - grid.stepX, 0.0) / 2;
-            const double dy = std::max(areaPixels.height() - grid.stepY, 0.0) / 2;
-            wanted = areaPixels.adjusted(-dx, -dy, dx, dy).intersected(toDevice(element)).toAlignedRect() | needed;
+        if (std::abs(by.x()) >= from.width() || std::abs(by.y()) >= from.height()) {
+            sampleCells(kept.pixels, kept.region, kept.region, picture, element, ratio, m_background);
+        } else if (!by.isNull()) {
+            shiftPixels(kept.pixels, by.x(), by.y());
+            const QRect stays = from.intersected(kept.region);
+            // The columns that came in, then the rows, less those columns.
+            QRect columns = kept.region;
+            if (by.x() < 0)
+                columns.setLeft(stays.right() + 1);
+            else
+                columns.setRight(stays.left() - 1);
+            if (!columns.isEmpty())
+                sampleCells(kept.pixels, kept.region, columns, picture, element, ratio, m_background);
+            QRect rows(stays.left(), kept.region.top(), stays.width(), kept.region.height());
+            if (by.y() < 0)
+                rows.setTop(stays.bottom() + 1);
+            else
+                rows.setBottom(stays.top() - 1);
+            if (!rows.isEmpty())
+                sampleCells(kept.pixels, kept.region, rows, picture, element, ratio, m_background);
         }
+    } else {
+        // The window holds the whole area wherever the grid falls, so that
+        // it keeps its size through a drag.
+        const QRect areaPixels = toDevice(QRectF(rect())).toAlignedRect();
+        const QSize size(windowLength(areaPixels.width(), Cell.width()),
+                         windowLength(areaPixels.height(), Cell.height()));
         kept.pixels = QImage(); // before the new pixels are allocated
-        kept.region = onGrid(wanted, corner, grid);
-        kept.pixels = sampleRegion(picture, element, ratio, kept.region, grid, m_background);
+        kept.region = QRect(QPoint(lineBefore(needed.left(), lineX, Cell.width()),
+                                   lineBefore(needed.top(), lineY, Cell.height())),
+                            size);
+        kept.pixels = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        sampleCells(kept.pixels, kept.region, kept.region, picture, element, ratio, m_background);
         kept.pictureKey = picture.cacheKey();
         kept.elementSize = element.size();
         kept.origin = corner;

@@ -17,10 +17,11 @@ class QPainter;
 // with the left button alone drags the picture.
 //
 // Painting samples only the visible part of the picture, so it costs the same
-// at any zoom. What it samples is kept: a repaint of an unchanged view copies
-// the kept pixels, and once the picture moves a margin around the view is
-// sampled too, so a drag copies from it until the view leaves the margin. The
-// kept pixels never exceed a few views' worth, at any zoom.
+// at any zoom. What it samples is kept, in a window a little larger than the
+// view: a repaint of an unchanged view copies the kept pixels, and a drag
+// slides the window along, copying what it still holds and sampling only the
+// strip that comes into view. The kept pixels stay within about one view's
+// worth, at any zoom.
 class PictureArea final : public QWidget
 {
     Q_OBJECT

@@ -21,7 +21,7 @@ class TestPictureArea final : public QObject
 private Q_SLOTS:
     void keptPaintEqualsFreshPaint_data();
     void keptPaintEqualsFreshPaint();
-    void keptPixelsStayWithinAFewViews();
+    void keptPixelsStayCloseToOneView();
     void enlargedPaintIsTheFilteredPicture_data();
     void enlargedPaintIsTheFilteredPicture();
 };
@@ -131,8 +131,9 @@ void TestPictureArea::keptPaintEqualsFreshPaint()
     apply(kept, view, 0);
 
     // What a student does to a shown picture, each followed by a paint: an
-    // exposure, drag moves within the margin and out of it, moves that do not
-    // land on whole pixels, a new background, a new picture, hiding.
+    // exposure, drag moves within the kept window, across its cells and
+    // beyond it, moves that do not land on whole pixels, a new background, a
+    // new picture, hiding.
     const QImage other = noise(64, 48, translucent);
     const std::pair<const char*, Change> changes[] = {
         {"first paint", [](View&) {}},
@@ -140,8 +141,10 @@ void TestPictureArea::keptPaintEqualsFreshPaint()
         {"drag 3, 2", moveBy(3, 2)},
         {"drag -8, 6", moveBy(-8, 6)},
         {"drag 2, -4", moveBy(2, -4)},
-        {"drag out of the margin", moveBy(-260, 190)},
+        {"drag across cells", moveBy(-70, 45)},
+        {"drag far, part of the window kept", moveBy(-260, 190)},
         {"drag back", moveBy(250, -180)},
+        {"drag beyond the window", moveBy(700, -500)},
         {"drag by a third of a pixel", moveBy(1.0 / 3, 0)},
         {"drag 4, 4", moveBy(4, 4)},
         {"new background", [](View& v) { v.background = Qt::white; }},
@@ -166,7 +169,7 @@ void TestPictureArea::keptPaintEqualsFreshPaint()
     }
 }
 
-void TestPictureArea::keptPixelsStayWithinAFewViews()
+void TestPictureArea::keptPixelsStayCloseToOneView()
 {
     PressPoint press;
     PictureArea area(AreaGeometry, Layout, press);
@@ -175,27 +178,28 @@ void TestPictureArea::keptPixelsStayWithinAFewViews()
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     const qsizetype view = qsizetype(area.width()) * area.height();
     qsizetype most = 0;
-    qsizetype whileDragging = 0;
+    qsizetype atRest = 0;
     for (int i = 0; i < 2000; ++i) {
         e.zoom(ImageElement::ZoomInFactor);
         area.render(&image);
-        most = std::max(most, area.cachedPixelCount());
-        // Now and then a drag, which keeps a margin around the view.
+        atRest = area.cachedPixelCount();
+        most = std::max(most, atRest);
+        // Now and then a drag, which slides the kept window along: it keeps
+        // its size, whatever the zoom.
         if (i % 50 == 0) {
-            e.setLeft(e.left() - 5 * TwipsPerPixel);
+            e.setLeft(e.left() - 75 * TwipsPerPixel);
+            e.setTop(e.top() + 40 * TwipsPerPixel);
             area.render(&image);
-            most = std::max(most, area.cachedPixelCount());
-            whileDragging = std::max(whileDragging, area.cachedPixelCount());
+            QCOMPARE(area.cachedPixelCount(), atRest);
         }
     }
     QVERIFY(e.width() > ImageElement::MaxExtent / 1.1F);
-    QVERIFY2(most <= 6 * view, qPrintable(u"%1 pixels kept, the view has %2"_s.arg(most).arg(view)));
-    // The margin is there while dragging, so that moves copy from it.
-    QVERIFY2(whileDragging >= 2 * view, qPrintable(u"%1 pixels kept while dragging"_s.arg(whileDragging)));
+    QVERIFY2(most <= 3 * view / 2, qPrintable(u"%1 pixels kept, the view has %2"_s.arg(most).arg(view)));
 
     // A picture shown at its natural size is copied, and nothing kept for it.
     e.setStretch(false);
     e.setLeft(0);
+    e.setTop(0);
     area.render(&image);
     QCOMPARE(area.cachedPixelCount(), 0);
 }
