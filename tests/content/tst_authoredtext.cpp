@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRawFont>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void scriptsStayApart();
     void documentsMatchTheirSources_data();
     void documentsMatchTheirSources();
+    void embeddedFacesDrawEveryCharacter_data();
+    void embeddedFacesDrawEveryCharacter();
 };
 
 namespace {
@@ -109,6 +112,21 @@ QStringList mixedWords(const QString& text)
     return found;
 }
 
+// A row of the current test's table for each text a student reads.
+void addAuthoredTexts()
+{
+    for (const QString& path : documentPaths())
+        QTest::newRow(qPrintable(path)) << RtfReader::plainText(readAll(path));
+    QStringList glossary;
+    for (int i = 0; i < glossary::Count; ++i)
+        glossary << glossary::term(i) << glossary::definition(i);
+    QTest::newRow("glossary") << glossary.join(u'\n');
+    QTest::newRow("abbreviations") << AbbreviationsWindow::abbreviationText();
+    QTest::newRow("about paragraph") << AboutWindow::authorsParagraph();
+    QTest::newRow("lecture titles") << LecturesWindow::titles().join(u'\n');
+    QTest::newRow("test titles") << TestsWindow::titles().join(u'\n');
+}
+
 } // namespace
 
 void TestAuthoredText::lookAlikesAreCaught_data()
@@ -141,17 +159,7 @@ void TestAuthoredText::lookAlikesAreCaught()
 void TestAuthoredText::scriptsStayApart_data()
 {
     QTest::addColumn<QString>("text");
-
-    for (const QString& path : documentPaths())
-        QTest::newRow(qPrintable(path)) << RtfReader::plainText(readAll(path));
-    QStringList glossary;
-    for (int i = 0; i < glossary::Count; ++i)
-        glossary << glossary::term(i) << glossary::definition(i);
-    QTest::newRow("glossary") << glossary.join(u'\n');
-    QTest::newRow("abbreviations") << AbbreviationsWindow::abbreviationText();
-    QTest::newRow("about paragraph") << AboutWindow::authorsParagraph();
-    QTest::newRow("lecture titles") << LecturesWindow::titles().join(u'\n');
-    QTest::newRow("test titles") << TestsWindow::titles().join(u'\n');
+    addAuthoredTexts();
 }
 
 void TestAuthoredText::scriptsStayApart()
@@ -181,5 +189,35 @@ void TestAuthoredText::documentsMatchTheirSources()
     QCOMPARE(RtfReader::plainText(readAll(path)), source);
 }
 
-QTEST_GUILESS_MAIN(TestAuthoredText)
+void TestAuthoredText::embeddedFacesDrawEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    addAuthoredTexts();
+}
+
+void TestAuthoredText::embeddedFacesDrawEveryCharacter()
+{
+    // The shipped faces are cut down to the scripts the texts are written
+    // in; a text with a character they lack would be drawn in some other
+    // font of the machine's, or not at all.
+    QFETCH(QString, text);
+    QDirIterator faces(u":/fonts"_s, {u"*.ttf"_s}, QDir::Files);
+    int count = 0;
+    while (faces.hasNext()) {
+        const QString path = faces.next();
+        const QRawFont face(readAll(path), 12);
+        QVERIFY2(face.isValid(), qPrintable(path));
+        ++count;
+        for (const QChar c : text) {
+            if (c.category() == QChar::Other_Control)
+                continue;
+            QVERIFY2(face.supportsCharacter(c), qPrintable(u"%1 has no U+%2 (%3)"_s.arg(path)
+                                                             .arg(int(c.unicode()), 4, 16, QChar(u'0'))
+                                                             .arg(c)));
+        }
+    }
+    QCOMPARE(count, 5);
+}
+
+QTEST_MAIN(TestAuthoredText)
 #include "tst_authoredtext.moc"
