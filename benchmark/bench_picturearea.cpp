@@ -135,7 +135,7 @@ void paintAfterDragMove(benchmark::State& state)
     sendMouse(area, QEvent::MouseButtonPress, pressed, Qt::LeftButton, Qt::LeftButton);
     paintOnce(area, image);
     // Three pixels across and two down a move, turning every 100 moves: the
-    // view sweeps 300 pixels, out of any margin and back.
+    // view sweeps 300 pixels, sliding the kept window along and back.
     QPointF at = pressed;
     QPointF step(3, 2);
     long moves = 0;
