@@ -62,12 +62,13 @@ def main() -> None:
     parser.add_argument("output", type=pathlib.Path)
     args = parser.parse_args()
     unicodes = [c for first, last in KEPT for c in range(first, last + 1)]
+    opts = options()
     for face in FACES:
-        font = subset.load_font(str(args.upstream / face), options())
-        subsetter = subset.Subsetter(options())
+        font = subset.load_font(str(args.upstream / face), opts)
+        subsetter = subset.Subsetter(opts)
         subsetter.populate(unicodes=unicodes)
         subsetter.subset(font)
-        subset.save_font(font, str(args.output / face), options())
+        subset.save_font(font, str(args.output / face), opts)
 
 
 if __name__ == "__main__":
