@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QResource>
 
+#include <initializer_list>
 #include <iterator>
 
 using namespace Qt::StringLiterals;
@@ -120,22 +122,37 @@ QPixmap readIcon(const QString& file)
     return QPixmap::fromImage(image);
 }
 
+// The icons in use, decoded once: every window carries the same window icon
+// and drag handle, and would otherwise hold a copy of each. Let go with the
+// application, while its pixmaps can still be destroyed.
+QIcon sharedIcon(const QString& name, std::initializer_list<int> sizes)
+{
+    static QHash<QString, QIcon>* shared = nullptr;
+    if (!shared) {
+        shared = new QHash<QString, QIcon>;
+        qAddPostRoutine([] {
+            delete shared;
+            shared = nullptr;
+        });
+    }
+    QIcon& icon = (*shared)[name];
+    if (icon.isNull()) {
+        for (const int size : sizes)
+            icon.addPixmap(readIcon(u":/icons/%1-%2.png"_s.arg(name).arg(size)));
+    }
+    return icon;
+}
+
 } // namespace
 
 QIcon windowIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(readIcon(u":/icons/app-%1.png"_s.arg(size)));
-    return icon;
+    return sharedIcon(u"app"_s, {16, 24, 32, 48, 64});
 }
 
 QIcon iconSet(const QString& name)
 {
-    QIcon icon;
-    for (const int size : {32, 48, 64})
-        icon.addPixmap(readIcon(u":/icons/%1-%2.png"_s.arg(name).arg(size)));
-    return icon;
+    return sharedIcon(name, {32, 48, 64});
 }
 
 void paintWhite(QWidget* window)

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void dragHandlePathFollowsThePlatform();
     void iconsAreDrawnForEachPixelRatio_data();
     void iconsAreDrawnForEachPixelRatio();
+    void iconsAreDecodedOnce();
     void onePixelLinesAtEachPixelRatio_data();
     void onePixelLinesAtEachPixelRatio();
     void optionButtonsExcludeEachOther();
@@ -318,6 +319,16 @@ void TestPlatform::iconsAreDrawnForEachPixelRatio()
     // The window icon gives the title bar a drawing of its own at each ratio.
     const QImage title = look::windowIcon().pixmap(QSize(32, 32), ratio).toImage();
     QCOMPARE(argb(title), argb(QImage(windowDrawing)));
+}
+
+void TestPlatform::iconsAreDecodedOnce()
+{
+    // Every window and drag handle shares the drawings, not a copy of its own.
+    QCOMPARE(look::windowIcon().cacheKey(), look::windowIcon().cacheKey());
+    QCOMPARE(look::iconSet(u"clip"_s).cacheKey(), look::iconSet(u"clip"_s).cacheKey());
+    QVERIFY(look::iconSet(u"clip"_s).cacheKey() != look::windowIcon().cacheKey());
+    QCOMPARE(look::iconSet(u"clip"_s).availableSizes(), QList<QSize>({QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+    QCOMPARE(look::windowIcon().availableSizes().size(), 5);
 }
 
 void TestPlatform::onePixelLinesAtEachPixelRatio_data()
