@@ -149,6 +149,13 @@ void ContentStore::load()
     }
 }
 
+void ContentStore::packPictures()
+{
+    for (Entry& entry : m_entries)
+        if (entry.picture.format() == QImage::Format_RGB32)
+            entry.picture.convertTo(QImage::Format_RGB888);
+}
+
 QImage ContentStore::picture(int index)
 {
     load();

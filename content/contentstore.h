@@ -38,6 +38,13 @@ public:
     void load();
     bool isLoaded() const;
 
+    // Holds the loaded photographs in three bytes a pixel instead of the four
+    // they are decoded to: a quarter less memory for the whole run, the same
+    // colours. It takes about a fifth of the time decoding does, so start-up
+    // does it once the splash card has nothing else to do, not while loading.
+    // Readers that hold a picture keep theirs; packing twice does nothing.
+    void packPictures();
+
     // The entry's picture; the null image for an entry without one and for an
     // index that has no entry. Qt's implicit sharing hands every reader the
     // store's own picture, not a copy.

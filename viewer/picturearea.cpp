@@ -375,10 +375,15 @@ void PictureArea::paintPicture(QPainter& p)
     if (visible.isEmpty())
         return;
 
-    // A copy pixel for pixel costs no more than copying kept pixels would.
+    // A copy pixel for pixel costs no more than copying kept pixels would. A
+    // picture in another format than the screen's, such as a photograph held
+    // in three bytes a pixel, is converted once into the kept pixels instead.
     const double scaleX = element.width() / picture.width();
     const double scaleY = element.height() / picture.height();
-    if (smoothing::pictureTransformation(scaleX, scaleY, p.deviceTransform()) == Qt::FastTransformation) {
+    const bool copiesAsItIs
+        = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    if (copiesAsItIs
+        && smoothing::pictureTransformation(scaleX, scaleY, p.deviceTransform()) == Qt::FastTransformation) {
         m_rendered = Rendered();
         drawVisiblePart(p, picture, element, visible);
         return;

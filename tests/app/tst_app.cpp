@@ -26,6 +26,7 @@ private Q_SLOTS:
     void cleanup();
     void splashLayout_data();
     void splashLayout();
+    void splashPacksThePhotographsOnceLoaded();
     void splashHandsOverOnTheSecondTick();
     void windowSystemCloseOfTheSplashEndsTheProgram();
     void mainMenuWindow();
@@ -89,6 +90,19 @@ void TestApp::splashLayout()
         QCOMPARE(label->text(), text);
     else
         QVERIFY(!label->text().isEmpty());
+}
+
+void TestApp::splashPacksThePhotographsOnceLoaded()
+{
+    // Decoded to four bytes a pixel; the card has them packed to three in
+    // the second it waits after loading, well before it hands over.
+    QCOMPARE(ContentStore::micro().picture(0).format(), QImage::Format_RGB32);
+    SplashWindow splash;
+    splash.show();
+    splash.tick();
+    QTRY_COMPARE(ContentStore::micro().picture(0).format(), QImage::Format_RGB888);
+    QCOMPARE(ContentStore::macro().picture(0).format(), QImage::Format_RGB888);
+    QVERIFY(!findMainMenu());
 }
 
 void TestApp::splashHandsOverOnTheSecondTick()

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void entries_data();
     void entries();
     void pictures();
+    void packedPicturesKeepTheirColours();
     void documentStructure();
     void outOfRange_data();
     void outOfRange();
@@ -79,6 +80,26 @@ void TestContentStore::pictures()
             QVERIFY2(s.store.picture(i).isNull(), qPrintable(u"entry %1"_s.arg(i)));
     }
     QVERIFY(ContentStore::lectures().picture(9).isNull());
+}
+
+void TestContentStore::packedPicturesKeepTheirColours()
+{
+    for (const ContentStore::Kind kind : {ContentStore::Kind::Micro, ContentStore::Kind::Macro}) {
+        ContentStore store(kind);
+        store.load();
+        const QImage decoded = store.picture(0);
+        store.packPictures();
+        const QImage packed = store.picture(0);
+        QCOMPARE(packed.format(), QImage::Format_RGB888);
+        QVERIFY(packed.sizeInBytes() <= decoded.sizeInBytes() * 3 / 4);
+        QCOMPARE(packed.convertToFormat(decoded.format()), decoded);
+        // A reader that held the picture keeps it as it was.
+        QCOMPARE(decoded.format(), QImage::Format_RGB32);
+        store.packPictures();
+        QCOMPARE(store.picture(0).cacheKey(), packed.cacheKey());
+        for (int i = 1; i < store.count(); ++i)
+            QVERIFY(store.picture(i).isNull());
+    }
 }
 
 void TestContentStore::documentStructure()

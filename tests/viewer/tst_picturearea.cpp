@@ -22,6 +22,8 @@ private Q_SLOTS:
     void keptPaintEqualsFreshPaint_data();
     void keptPaintEqualsFreshPaint();
     void keptPixelsStayCloseToOneView();
+    void threeBytePicturePaintsAsItsFourByteCopy_data();
+    void threeBytePicturePaintsAsItsFourByteCopy();
     void enlargedPaintIsTheFilteredPicture_data();
     void enlargedPaintIsTheFilteredPicture();
 };
@@ -202,6 +204,55 @@ void TestPictureArea::keptPixelsStayCloseToOneView()
     e.setTop(0);
     area.render(&image);
     QCOMPARE(area.cachedPixelCount(), 0);
+}
+
+void TestPictureArea::threeBytePicturePaintsAsItsFourByteCopy_data()
+{
+    QTest::addColumn<int>("steps"); // none: the natural size
+    QTest::addColumn<qreal>("ratio");
+    for (const qreal ratio : {1.0, 1.5, 2.0})
+        for (const int steps : {0, 10, 40, 200})
+            QTest::addRow("%d steps, ratio %g", steps, ratio) << steps << ratio;
+}
+
+void TestPictureArea::threeBytePicturePaintsAsItsFourByteCopy()
+{
+    QFETCH(int, steps);
+    QFETCH(qreal, ratio);
+
+    // The store may hold a photograph in three bytes a pixel; the student
+    // must see exactly what the four bytes it was decoded to show.
+    View four;
+    four.picture = noise(64, 48, false);
+    four.steps = steps;
+    // At its natural size the picture is small: it lies inside the area.
+    four.left = steps > 0 ? -1500 : 1500;
+    four.top = steps > 0 ? -900 : 900;
+    View three = four;
+    three.picture = four.picture.convertToFormat(QImage::Format_RGB888);
+    PressPoint press;
+    PictureArea areaFour(AreaGeometry, Layout, press);
+    PictureArea areaThree(AreaGeometry, Layout, press);
+    const std::pair<const char*, Change> changes[] = {
+        {"first paint", [](View&) {}},
+        {"repaint", [](View&) {}},
+        {"drag 3, 2", moveBy(3, 2)},
+        {"drag across cells", moveBy(-70, 45)},
+    };
+    int stepsDone = 0;
+    for (const auto& [what, change] : changes) {
+        change(four);
+        change(three);
+        apply(areaFour, four, stepsDone);
+        apply(areaThree, three, stepsDone);
+        stepsDone = steps;
+        const QString difference = firstDifference(paint(areaThree, ratio), paint(areaFour, ratio));
+        QVERIFY2(difference.isEmpty(), qPrintable(QString::fromLatin1(what) + u": "_s + difference));
+    }
+    // At its natural size on a plain screen the four-byte picture is copied
+    // as it is, and the other converted once into kept pixels.
+    if (steps == 0 && ratio == 1)
+        QVERIFY(areaFour.cachedPixelCount() == 0 && areaThree.cachedPixelCount() > 0);
 }
 
 void TestPictureArea::enlargedPaintIsTheFilteredPicture_data()
