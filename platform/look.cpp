@@ -1,5 +1,7 @@
 #include "look.h"
 
+#include "fontfamilies.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
@@ -17,12 +19,11 @@ namespace look {
 
 namespace {
 
-// Liberation Sans is metric-compatible with Arial; Roboto has a Black weight
-// for Arial Black and a plain face that stands in for the bitmap MS Sans Serif.
-// All of them carry Cyrillic.
-constexpr auto ArialFamily = "Liberation Sans";
-constexpr auto ArialBlackFamily = "Roboto";
-constexpr auto SansSerifFamily = "Roboto";
+// The shipped faces that stand in for those the layouts name; all of them
+// carry Cyrillic.
+constexpr auto ArialFamily = fontfamilies::ArialCompatible;
+constexpr auto ArialBlackFamily = fontfamilies::Roboto;
+constexpr auto SansSerifFamily = fontfamilies::Roboto;
 
 constexpr qreal DefaultPointSize = 8.0;
 
@@ -40,8 +41,8 @@ struct EmbeddedFace
 void registerFaces(bool splashOnly)
 {
     static EmbeddedFace faces[] = {
-        {u":/fonts/LiberationSans-Regular.ttf", true}, {u":/fonts/LiberationSans-Bold.ttf", true},
-        {u":/fonts/Roboto-Black.ttf", true},           {u":/fonts/Roboto-Regular.ttf", false},
+        {u":/fonts/MorpheonSans-Regular.ttf", true}, {u":/fonts/MorpheonSans-Bold.ttf", true},
+        {u":/fonts/Roboto-Black.ttf", true},         {u":/fonts/Roboto-Regular.ttf", false},
         {u":/fonts/Roboto-Bold.ttf", false},
     };
     static bool registered[std::size(faces)] = {};
@@ -85,16 +86,16 @@ QFont font(Face face, qreal pointSize, bool bold, bool underline)
     QFont f;
     switch (face) {
     case Face::Arial:
-        f.setFamilies({QString::fromLatin1(ArialFamily)});
+        f.setFamilies({QString::fromUtf16(ArialFamily)});
         f.setWeight(bold ? QFont::Bold : QFont::Normal);
         break;
     case Face::ArialBlack:
         // Arial Black has a single, heavy weight: "bold" draws the same face.
-        f.setFamilies({QString::fromLatin1(ArialBlackFamily)});
+        f.setFamilies({QString::fromUtf16(ArialBlackFamily)});
         f.setWeight(QFont::Black);
         break;
     case Face::MsSansSerif:
-        f.setFamilies({QString::fromLatin1(SansSerifFamily)});
+        f.setFamilies({QString::fromUtf16(SansSerifFamily)});
         f.setWeight(bold ? QFont::Bold : QFont::Normal);
         break;
     }

@@ -1,5 +1,6 @@
 #include "richtextdocument.h"
 
+#include "fontfamilies.h"
 #include "linebreaks.h"
 #include "rtfreader.h"
 
@@ -80,7 +81,7 @@ bool RichTextDocument::selPrint(QPagedPaintDevice* device) const
     QTextDocument layout;
     layout.documentLayout()->setPaintDevice(device);
     // The program's shipped Arial-compatible face; it carries Cyrillic.
-    QFont font(u"Liberation Sans"_s, 10);
+    QFont font(QString::fromUtf16(fontfamilies::ArialCompatible), 10);
     font.setStyleHint(QFont::SansSerif);
     layout.setDefaultFont(font);
     QTextOption option = layout.defaultTextOption();

@@ -49,7 +49,7 @@ private Q_SLOTS:
 void TestSplashFonts::fontsAreStoredForUseInPlace_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "Roboto-Regular.ttf",
+    for (const char* file : {"MorpheonSans-Regular.ttf", "MorpheonSans-Bold.ttf", "Roboto-Regular.ttf",
                              "Roboto-Bold.ttf", "Roboto-Black.ttf"})
         QTest::newRow(file) << u":/fonts/"_s + QString::fromLatin1(file);
 }

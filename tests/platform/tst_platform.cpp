@@ -115,7 +115,7 @@ void TestPlatform::fontsCarryCyrillic_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("family");
-    QTest::newRow("Arial") << look::font(look::Face::Arial, 8.4, true) << u"Liberation Sans"_s;
+    QTest::newRow("Arial") << look::font(look::Face::Arial, 8.4, true) << u"Morpheon Sans"_s;
     QTest::newRow("Arial Black") << look::font(look::Face::ArialBlack, 9.6) << u"Roboto"_s;
     QTest::newRow("MS Sans Serif") << look::font(look::Face::MsSansSerif, 7.8, true) << u"Roboto"_s;
     QTest::newRow("default interface font") << QApplication::font() << u"Roboto"_s;
