@@ -1,5 +1,6 @@
 // What start-up costs: loading the three stores, the RTF reader alone on the
-// full documents, and, as the reference, decoding the two photographs alone.
+// full documents, and, as the reference, decoding the two photographs alone;
+// and packing the photographs, which the splash does after loading.
 
 #include "contentstore.h"
 #include "rtfreader.h"
@@ -9,6 +10,8 @@
 #include <QImage>
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +51,26 @@ void decodePhotographs(benchmark::State& state)
     }
 }
 BENCHMARK(decodePhotographs)->Unit(benchmark::kMillisecond);
+
+void packPhotographs(benchmark::State& state)
+{
+    // Emplaced while the timing is paused: the stores built and torn down
+    // each round stay outside it.
+    std::optional<ContentStore> micro;
+    std::optional<ContentStore> macro;
+    for (auto _ : state) {
+        state.PauseTiming();
+        micro.emplace(ContentStore::Kind::Micro);
+        macro.emplace(ContentStore::Kind::Macro);
+        micro->load();
+        macro->load();
+        state.ResumeTiming();
+        micro->packPictures();
+        macro->packPictures();
+        benchmark::DoNotOptimize(micro->picture(0).constBits());
+    }
+}
+BENCHMARK(packPhotographs)->Unit(benchmark::kMillisecond);
 
 void readFullDocuments(benchmark::State& state)
 {
