@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keyspanel.h"
+#include "keyrow.h"
 
 #include <QLineEdit>
 #include <QList>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyrow.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -8,14 +10,6 @@ class DragHandle;
 class GraphicalButton;
 class OutlineRect;
 class QLabel;
-
-// One line of a keys list: the keys or mouse action and what it does. A line
-// without an action is a heading over the lines that follow it.
-struct KeyRow
-{
-    QString keys;
-    QString action;
-};
 
 // The small borderless panel "Клавиши" that lists the keys of the window it is
 // opened from, in the program's style: white, framed in periwinkle, with the
