@@ -1,39 +1,21 @@
 #include "draghandle.h"
 #include "graphicalbutton.h"
-#include "linebreaks.h"
 #include "look.h"
-#include "modalactivation.h"
-#include "outlinerect.h"
 #include "mouse.h"
+#include "outlinerect.h"
 #include "richtextbox.h"
-#include "richtextdocument.h"
-#include "single.h"
-#include "twips.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-class TestPlatform final : public QObject
+class TestWidgets final : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void twipsToPixels_data();
-    void twipsToPixels();
-    void lineBreaks_data();
-    void lineBreaks();
-    void fontsCarryCyrillic_data();
-    void fontsCarryCyrillic();
-    void documentKeepsTextByteForByte();
     void boxGivesSelectionInSourceCharacters();
-    void singleWindowLifecycle();
     void dragHandleButtons_data();
     void dragHandleButtons();
     void dragHandleKeepsGrabbedPoint();
@@ -41,115 +23,17 @@ private Q_SLOTS:
     void dragHandlePathFollowsThePlatform();
     void iconsAreDrawnForEachPixelRatio_data();
     void iconsAreDrawnForEachPixelRatio();
-    void iconsAreDecodedOnce();
     void onePixelLinesAtEachPixelRatio_data();
     void onePixelLinesAtEachPixelRatio();
     void optionButtonsExcludeEachOther();
-    void closedModalWindowGivesTheKeysBack();
 };
 
-namespace {
-
-class Probe final : public QWidget
-{
-public:
-    Probe() { ++alive; }
-    ~Probe() override { --alive; }
-    static inline int alive = 0;
-};
-
-} // namespace
-
-void TestPlatform::initTestCase()
+void TestWidgets::initTestCase()
 {
     look::installFonts();
 }
 
-void TestPlatform::twipsToPixels_data()
-{
-    QTest::addColumn<double>("twips");
-    QTest::addColumn<int>("pixels");
-    QTest::newRow("zero") << 0.0 << 0;
-    QTest::newRow("one pixel") << 15.0 << 1;
-    QTest::newRow("half rounds away") << 7.5 << 1;
-    QTest::newRow("handle offset") << -60.0 << -4;
-    QTest::newRow("negative half") << -7.5 << -1;
-    QTest::newRow("splash width") << 5772.0 << 385;
-    QTest::newRow("viewer width") << 10356.0 << 690;
-}
-
-void TestPlatform::twipsToPixels()
-{
-    QFETCH(double, twips);
-    QFETCH(int, pixels);
-    QCOMPARE(::twips(twips), pixels);
-}
-
-void TestPlatform::lineBreaks_data()
-{
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("display");
-    QTest::addColumn<QList<qsizetype>>("offsets");
-    QTest::newRow("CR LF") << u"a\r\nb"_s << u"a\nb"_s << QList<qsizetype>{0, 1, 3, 4};
-    QTest::newRow("LF CR") << u"a\n\rb"_s << u"a\nb"_s << QList<qsizetype>{0, 1, 3, 4};
-    QTest::newRow("lone CR, as in the notice") << u"a\rb\rc"_s << u"a\nb\nc"_s << QList<qsizetype>{0, 1, 2, 3, 4, 5};
-    QTest::newRow("lone LF") << u"a\nb"_s << u"a\nb"_s << QList<qsizetype>{0, 1, 2, 3};
-    QTest::newRow("CR LF then LF CR is two breaks") << u"a\r\n\n\rb"_s << u"a\n\nb"_s
-                                                   << QList<qsizetype>{0, 1, 3, 5, 6};
-    QTest::newRow("LF CR then CR LF is two breaks") << u"\n\r\r\n"_s << u"\n\n"_s << QList<qsizetype>{0, 2, 4};
-    QTest::newRow("CR CR is two breaks") << u"\r\r"_s << u"\n\n"_s << QList<qsizetype>{0, 1, 2};
-    QTest::newRow("empty") << QString() << QString() << QList<qsizetype>{0};
-}
-
-void TestPlatform::lineBreaks()
-{
-    QFETCH(QString, source);
-    QFETCH(QString, display);
-    QFETCH(QList<qsizetype>, offsets);
-    QList<qsizetype> seen;
-    QCOMPARE(LineBreaks::toDisplay(source, &seen), display);
-    QCOMPARE(seen, offsets);
-}
-
-void TestPlatform::fontsCarryCyrillic_data()
-{
-    QTest::addColumn<QFont>("font");
-    QTest::addColumn<QString>("family");
-    QTest::newRow("Arial") << look::font(look::Face::Arial, 8.4, true) << u"Morpheon Sans"_s;
-    QTest::newRow("Arial Black") << look::font(look::Face::ArialBlack, 9.6) << u"Roboto"_s;
-    QTest::newRow("MS Sans Serif") << look::font(look::Face::MsSansSerif, 7.8, true) << u"Roboto"_s;
-    QTest::newRow("default interface font") << QApplication::font() << u"Roboto"_s;
-}
-
-void TestPlatform::fontsCarryCyrillic()
-{
-    QFETCH(QFont, font);
-    QFETCH(QString, family);
-    QCOMPARE(QFontInfo(font).family(), family);
-    const QFontMetrics metrics(font);
-    for (const QChar c : u"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАЯЁ–"_s)
-        QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
-}
-
-void TestPlatform::documentKeepsTextByteForByte()
-{
-    RichTextDocument doc(QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 X;}}\\f0\\fs16 \\'cf\\'f0\\'e8\\par }\r\n"));
-    QVERIFY(doc.isRtf());
-    QCOMPARE(doc.text(), u"При\r\n"_s);
-
-    const QString framed = u"B\n\r-\n\r\r\n\n\r-\n\rB"_s;
-    doc.setSelection(1, 2);
-    QCOMPARE(doc.selLength(), 2);
-    doc.setText(framed);
-    QVERIFY(!doc.isRtf());
-    QCOMPARE(doc.text(), framed);
-    // Replacing the content drops the selection.
-    QCOMPARE(doc.selLength(), 0);
-    doc.setSelection(10, 50);
-    QCOMPARE(doc.selLength(), static_cast<int>(framed.size()) - 10);
-}
-
-void TestPlatform::boxGivesSelectionInSourceCharacters()
+void TestWidgets::boxGivesSelectionInSourceCharacters()
 {
     RichTextBox box;
     const QString text = u"Абсцесс печени.\r\n\tМакро: абсцесс\r\n"_s;
@@ -178,26 +62,7 @@ void TestPlatform::boxGivesSelectionInSourceCharacters()
     QCOMPARE(box.text(), text);
 }
 
-void TestPlatform::singleWindowLifecycle()
-{
-    QVERIFY(!Single<Probe>::exists());
-    Probe* first = Single<Probe>::get();
-    QCOMPARE(Single<Probe>::get(), first);
-    QCOMPARE(Probe::alive, 1);
-    QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
-
-    first->show();
-    first->close();
-    QTRY_COMPARE(Probe::alive, 0);
-    QVERIFY(!Single<Probe>::exists());
-
-    Probe* second = Single<Probe>::get();
-    QVERIFY(second);
-    QCOMPARE(Probe::alive, 1);
-    delete second;
-}
-
-void TestPlatform::dragHandleButtons_data()
+void TestWidgets::dragHandleButtons_data()
 {
     QTest::addColumn<Qt::MouseButton>("pressed");
     QTest::addColumn<Qt::MouseButtons>("held");
@@ -210,7 +75,7 @@ void TestPlatform::dragHandleButtons_data()
     QTest::newRow("hover") << Qt::NoButton << Qt::MouseButtons() << false << false;
 }
 
-void TestPlatform::dragHandleButtons()
+void TestWidgets::dragHandleButtons()
 {
     QFETCH(Qt::MouseButton, pressed);
     QFETCH(Qt::MouseButtons, held);
@@ -236,7 +101,7 @@ void TestPlatform::dragHandleButtons()
     QCOMPARE(window.pos(), moves ? before + QPoint(20, 8) : before);
 }
 
-void TestPlatform::dragHandleKeepsGrabbedPoint()
+void TestWidgets::dragHandleKeepsGrabbedPoint()
 {
     QWidget window;
     window.resize(200, 150);
@@ -253,7 +118,7 @@ void TestPlatform::dragHandleKeepsGrabbedPoint()
     QCOMPARE(window.pos(), QPoint(-700, -700));
 }
 
-void TestPlatform::dragHandlePathFollowsThePlatform_data()
+void TestWidgets::dragHandlePathFollowsThePlatform_data()
 {
     using Path = DragHandle::MovePath;
     QTest::addColumn<QString>("platform");
@@ -265,7 +130,7 @@ void TestPlatform::dragHandlePathFollowsThePlatform_data()
     QTest::newRow("offscreen") << u"offscreen"_s << Path::TwoSteps;
 }
 
-void TestPlatform::dragHandlePathFollowsThePlatform()
+void TestWidgets::dragHandlePathFollowsThePlatform()
 {
     QFETCH(QString, platform);
     QFETCH(DragHandle::MovePath, path);
@@ -285,7 +150,7 @@ void TestPlatform::dragHandlePathFollowsThePlatform()
     QCOMPARE(window.pos(), QPoint(310, 220));
 }
 
-void TestPlatform::iconsAreDrawnForEachPixelRatio_data()
+void TestWidgets::iconsAreDrawnForEachPixelRatio_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QString>("handleDrawing");
@@ -295,7 +160,7 @@ void TestPlatform::iconsAreDrawnForEachPixelRatio_data()
     QTest::newRow("2") << 2.0 << u":/icons/clip-64.png"_s << u":/icons/app-64.png"_s;
 }
 
-void TestPlatform::iconsAreDrawnForEachPixelRatio()
+void TestWidgets::iconsAreDrawnForEachPixelRatio()
 {
     QFETCH(qreal, ratio);
     QFETCH(QString, handleDrawing);
@@ -321,17 +186,7 @@ void TestPlatform::iconsAreDrawnForEachPixelRatio()
     QCOMPARE(argb(title), argb(QImage(windowDrawing)));
 }
 
-void TestPlatform::iconsAreDecodedOnce()
-{
-    // Every window and drag handle shares the drawings, not a copy of its own.
-    QCOMPARE(look::windowIcon().cacheKey(), look::windowIcon().cacheKey());
-    QCOMPARE(look::iconSet(u"clip"_s).cacheKey(), look::iconSet(u"clip"_s).cacheKey());
-    QVERIFY(look::iconSet(u"clip"_s).cacheKey() != look::windowIcon().cacheKey());
-    QCOMPARE(look::iconSet(u"clip"_s).availableSizes(), QList<QSize>({QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
-    QCOMPARE(look::windowIcon().availableSizes().size(), 5);
-}
-
-void TestPlatform::onePixelLinesAtEachPixelRatio_data()
+void TestWidgets::onePixelLinesAtEachPixelRatio_data()
 {
     // One pixel of the layouts is as many device pixels as fall into it: at
     // 1.5 one or two, by where the line lies.
@@ -367,7 +222,7 @@ QList<int> edgeThickness(QWidget& w, qreal ratio, QRgb colour)
 
 } // namespace
 
-void TestPlatform::onePixelLinesAtEachPixelRatio()
+void TestWidgets::onePixelLinesAtEachPixelRatio()
 {
     QFETCH(qreal, ratio);
     QFETCH(int, thinnest);
@@ -397,7 +252,7 @@ void TestPlatform::onePixelLinesAtEachPixelRatio()
     check(u"pressed button, top and left"_s, {pressed[0], pressed[2]});
 }
 
-void TestPlatform::optionButtonsExcludeEachOther()
+void TestWidgets::optionButtonsExcludeEachOther()
 {
     QWidget parent;
     auto* micro = new GraphicalButton(u"Микро"_s, &parent);
@@ -414,38 +269,5 @@ void TestPlatform::optionButtonsExcludeEachOther()
     QVERIFY(macro->isChecked());
 }
 
-// A window, a modal window over it and one more over that, closed one by
-// one: each time the window underneath has the keys again, although nothing
-// on this platform hands them on.
-void TestPlatform::closedModalWindowGivesTheKeysBack()
-{
-    ModalActivation::install();
-    QWidget base;
-    base.show();
-    QVERIFY(QTest::qWaitForWindowActive(&base));
-
-    QDialog outer;
-    QDialog inner;
-    bool outerActive = false;
-    bool innerActive = false;
-    QWidget* afterInner = nullptr;
-    QTimer::singleShot(0, &outer, [&] {
-        outerActive = QTest::qWaitForWindowActive(&outer);
-        QTimer::singleShot(0, &inner, [&] {
-            innerActive = QTest::qWaitForWindowActive(&inner);
-            inner.close();
-        });
-        inner.exec();
-        if (QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000))
-            afterInner = QApplication::activeWindow();
-        outer.close();
-    });
-    outer.exec();
-    QVERIFY(outerActive);
-    QVERIFY(innerActive);
-    QCOMPARE(afterInner, &outer);
-    QTRY_COMPARE(QApplication::activeWindow(), &base);
-}
-
-QTEST_MAIN(TestPlatform)
-#include "tst_platform.moc"
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
