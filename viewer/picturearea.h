@@ -17,8 +17,8 @@ class QPainter;
 // with the left button alone drags the picture.
 //
 // Painting samples only the visible part of the picture, so it costs the same
-// at any zoom. What it samples is kept, in a window a little larger than the
-// view: a repaint of an unchanged view copies the kept pixels, and a drag
+// at any zoom; the drawing itself is PictureRenderer's. What it samples is
+// kept here, in a window a little larger than the view: a repaint of an unchanged view copies the kept pixels, and a drag
 // slides the window along, copying what it still holds and sampling only the
 // strip that comes into view. The kept pixels stay within about one view's
 // worth, at any zoom.

@@ -1,8 +1,10 @@
 #include "imageelement.h"
 #include "picturearea.h"
+#include "picturerenderer.h"
 #include "twips.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -21,6 +23,8 @@ class TestPictureArea final : public QObject
 private Q_SLOTS:
     void keptPaintEqualsFreshPaint_data();
     void keptPaintEqualsFreshPaint();
+    void freshPaintIsTheStatelessDrawing_data();
+    void freshPaintIsTheStatelessDrawing();
     void keptPixelsStayCloseToOneView();
     void threeBytePicturePaintsAsItsFourByteCopy_data();
     void threeBytePicturePaintsAsItsFourByteCopy();
@@ -169,6 +173,53 @@ void TestPictureArea::keptPaintEqualsFreshPaint()
         const QString difference = firstDifference(paint(kept, ratio), expected);
         QVERIFY2(difference.isEmpty(), qPrintable(QString::fromLatin1(what) + u": "_s + difference));
     }
+}
+
+void TestPictureArea::freshPaintIsTheStatelessDrawing_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QImage::Format>("format");
+
+    // The picture copied as it is, and sampled at every kind of zoom; where a
+    // device pixel is a fraction of one, the element's corner falls between
+    // device pixels.
+    QTest::newRow("natural size, copied") << 0 << 1.0 << QImage::Format_RGB32;
+    QTest::newRow("natural size, three bytes") << 0 << 1.0 << QImage::Format_RGB888;
+    QTest::newRow("natural size, ratio 1.5") << 0 << 1.5 << QImage::Format_RGB32;
+    for (const qreal ratio : {1.0, 1.25, 2.0})
+        for (const int steps : {10, 40, 200})
+            QTest::addRow("%d steps, ratio %g", steps, ratio) << steps << ratio << QImage::Format_RGB32;
+    QTest::newRow("translucent, 40 steps, ratio 1.25") << 40 << 1.25 << QImage::Format_ARGB32;
+}
+
+void TestPictureArea::freshPaintIsTheStatelessDrawing()
+{
+    QFETCH(int, steps);
+    QFETCH(qreal, ratio);
+    QFETCH(QImage::Format, format);
+
+    // The area samples a window of whole cells around the view, the renderer
+    // only the cells the view touches: the pixels must not tell them apart.
+    View view;
+    view.picture = noise(64, 48, format == QImage::Format_ARGB32).convertToFormat(format);
+    view.steps = steps;
+    view.left = steps > 0 ? -1517 : 1503;
+    view.top = steps > 0 ? -905 : 911;
+    view.background = Qt::darkBlue;
+    PressPoint press;
+    PictureArea area(AreaGeometry, Layout, press);
+    apply(area, view, 0);
+
+    QImage stateless(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    stateless.setDevicePixelRatio(ratio);
+    stateless.fill(Qt::green);
+    {
+        QPainter p(&stateless);
+        PictureRenderer::paint(p, *area.element(), area.rect(), area.background());
+    }
+    const QString difference = firstDifference(paint(area, ratio), stateless);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestPictureArea::keptPixelsStayCloseToOneView()
