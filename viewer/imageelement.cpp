@@ -11,7 +11,8 @@
  * Sizes and positions are floats, the zoom factors doubles, and every result
  * is rounded to a float once, where it is stored.
  *
- * Zoom by k: h' = fl(h * k), w' = fl(w * k), the product taken in double.
+ * Zoom by k, as the buttons do it, toward the element's corner:
+ * h' = fl(h * k), w' = fl(w * k), the product taken in double.
  * A float times a double is rounded to double first, then to float; that is
  * the rounding the element is defined by, so it is written out rather than
  * left to float * float. The corner (left, top) stays, so the picture grows
@@ -204,21 +205,6 @@ float ImageElement::centredOffset(double areaExtent, float extent)
     return toFloat(areaExtent / 2.0 - static_cast<double>(extent) / 2.0);
 }
 
-bool ImageElement::zoom(double factor)
-{
-    const float height = scaledExtent(m_height, factor);
-    const float width = scaledExtent(m_width, factor);
-    if (!isSize(height) || !isSize(width))
-        return false;
-    setStretch(true);
-    setVisible(false);
-    // Height first, then width, each set on its own.
-    setSize(m_width, height);
-    setSize(width, m_height);
-    setVisible(true);
-    return true;
-}
-
 void ImageElement::centre(double areaWidth, double areaHeight)
 {
     setVisible(false);
@@ -264,6 +250,7 @@ bool ImageElement::zoomAt(double factor, double atX, double atY)
         return false;
     setStretch(true);
     setVisible(false);
+    // Height first, then width, each set on its own.
     setSize(m_width, height);
     setSize(width, m_height);
     setLeft(left);

@@ -63,9 +63,12 @@ public:
     // The picture's pixel size in twips; the layout size without a picture.
     QSizeF naturalSize() const;
 
-    // Zoom by factor: stretch on, then height and width each times factor.
-    // False, and nothing changed, when the step is refused.
-    bool zoom(double factor);
+    // Zoom by factor keeping the point at (atX, atY), in twips inside the
+    // area, where it is: stretch on, height and width each times factor, then
+    // left and top moved. The buttons zoom toward the element's corner
+    // (left, top), which stays. False, and nothing changed, when the step is
+    // refused.
+    bool zoomAt(double factor, double atX, double atY);
     // Centres the element in an area of the given size in twips, hidden while
     // it moves.
     void centre(double areaWidth, double areaHeight);
@@ -75,9 +78,6 @@ public:
     bool dragTo(float x, float y, const PressPoint& press);
 
     // The commands beyond the buttons, each refused as a whole like a zoom.
-    // Zoom by factor keeping the point at (atX, atY), in twips inside the
-    // area, where it is: the same sizes as zoom(), then left and top moved.
-    bool zoomAt(double factor, double atX, double atY);
     // Moves the element by (dx, dy) twips.
     bool moveBy(float dx, float dy);
     // The whole picture inside the area, centred, its aspect kept: stretch on.

@@ -283,12 +283,12 @@ QString ViewerWindow::lookupText() const
 
 void ViewerWindow::zoomIn()
 {
-    imMain->zoom(ImageElement::ZoomInFactor);
+    imMain->zoomAt(ImageElement::ZoomInFactor, imMain->left(), imMain->top());
 }
 
 void ViewerWindow::zoomOut()
 {
-    imMain->zoom(ImageElement::ZoomOutFactor);
+    imMain->zoomAt(ImageElement::ZoomOutFactor, imMain->left(), imMain->top());
 }
 
 void ViewerWindow::centrePicture()

@@ -89,6 +89,12 @@ void showAtNaturalSize(ImageElement& e, const QImage& picture)
     e.setLeft(ImageElement::centredOffset(6015, e.width()));
 }
 
+// The buttons' zoom: toward the element's corner, which stays.
+bool zoomAtCorner(ImageElement& e, double factor)
+{
+    return e.zoomAt(factor, e.left(), e.top());
+}
+
 } // namespace
 
 void TestImageElement::startsAtItsLayout()
@@ -113,7 +119,7 @@ void TestImageElement::stretchOffTakesNaturalSize()
 
     // Without a picture, the natural size is the layout's.
     e.setStretch(true);
-    e.zoom(ImageElement::ZoomInFactor);
+    zoomAtCorner(e, ImageElement::ZoomInFactor);
     e.setPicture(QImage());
     e.setStretch(false);
     COMPARE_EXACT(e.width(), 6012.0F);
@@ -144,7 +150,7 @@ void TestImageElement::zoomSteps()
     COMPARE_EXACT(e.width(), 9600.0F);
     COMPARE_EXACT(e.height(), 7200.0F);
     for (int i = 0; i < steps; ++i)
-        QVERIFY(e.zoom(ImageElement::ZoomInFactor));
+        QVERIFY(zoomAtCorner(e, ImageElement::ZoomInFactor));
     COMPARE_EXACT(e.width(), width);
     COMPARE_EXACT(e.height(), height);
     // The top-left corner stays; stretch is on from the first step.
@@ -158,8 +164,8 @@ void TestImageElement::zoomInThenOutLeavesNinetyNinePercent()
 {
     ImageElement e(Layout);
     showAtNaturalSize(e, QImage(640, 480, QImage::Format_RGB32));
-    e.zoom(ImageElement::ZoomInFactor);
-    e.zoom(ImageElement::ZoomOutFactor);
+    zoomAtCorner(e, ImageElement::ZoomInFactor);
+    zoomAtCorner(e, ImageElement::ZoomOutFactor);
     COMPARE_EXACT(e.width(), 9504.0F);
     COMPARE_EXACT(e.height(), 7128.0F);
 }
@@ -168,8 +174,8 @@ void TestImageElement::centreKeepsZoomedSize()
 {
     ImageElement e(Layout);
     showAtNaturalSize(e, QImage(640, 480, QImage::Format_RGB32));
-    e.zoom(ImageElement::ZoomInFactor);
-    e.zoom(ImageElement::ZoomInFactor);
+    zoomAtCorner(e, ImageElement::ZoomInFactor);
+    zoomAtCorner(e, ImageElement::ZoomInFactor);
     e.setLeft(123.0F);
     e.setTop(-4567.0F);
     e.centre(6015, 5050);
@@ -223,16 +229,16 @@ void TestImageElement::zoomIsBoundedAndReversible()
     showAtNaturalSize(e, QImage(640, 480, QImage::Format_RGB32));
     int accepted = 0;
     for (int i = 0; i < 2000; ++i)
-        accepted += e.zoom(ImageElement::ZoomInFactor);
+        accepted += zoomAtCorner(e, ImageElement::ZoomInFactor);
     QCOMPARE(accepted, 628);
     QVERIFY(std::isfinite(e.width()) && e.width() <= ImageElement::MaxExtent);
     QVERIFY(e.width() > ImageElement::MaxExtent / 1.1F);
     const Snapshot atTop = snapshot(e);
-    QVERIFY(!e.zoom(ImageElement::ZoomInFactor));
+    QVERIFY(!zoomAtCorner(e, ImageElement::ZoomInFactor));
     QCOMPARE(snapshot(e), atTop);
     // Factors no button has are refused the same way.
     for (const double wild : {1e300, -1.0, std::nan("")})
-        QVERIFY(!e.zoom(wild));
+        QVERIFY(!zoomAtCorner(e, wild));
     QCOMPARE(snapshot(e), atTop);
     // Centring the largest element still gives finite positions.
     e.centre(6015, 5050);
@@ -241,14 +247,14 @@ void TestImageElement::zoomIsBoundedAndReversible()
 
     accepted = 0;
     for (int i = 0; i < 4000; ++i)
-        accepted += e.zoom(ImageElement::ZoomOutFactor);
+        accepted += zoomAtCorner(e, ImageElement::ZoomOutFactor);
     QVERIFY(accepted > 628);
     QVERIFY(e.width() >= ImageElement::MinExtent && e.height() >= ImageElement::MinExtent);
     const Snapshot atBottom = snapshot(e);
-    QVERIFY(!e.zoom(ImageElement::ZoomOutFactor));
+    QVERIFY(!zoomAtCorner(e, ImageElement::ZoomOutFactor));
     QCOMPARE(snapshot(e), atBottom);
     // Still a real step back up: the sizes never sank where x * 1.1 == x.
-    QVERIFY(e.zoom(ImageElement::ZoomInFactor));
+    QVERIFY(zoomAtCorner(e, ImageElement::ZoomInFactor));
     QVERIFY(e.width() > atBottom.width);
 }
 
@@ -311,7 +317,7 @@ void TestImageElement::zoomAtKeepsThePointStill()
     ImageElement buttons(Layout);
     showAtNaturalSize(buttons, QImage(640, 480, QImage::Format_RGB32));
     for (int i = 0; i < std::abs(notches); ++i)
-        buttons.zoom(notches > 0 ? ImageElement::ZoomInFactor : ImageElement::ZoomOutFactor);
+        zoomAtCorner(buttons, notches > 0 ? ImageElement::ZoomInFactor : ImageElement::ZoomOutFactor);
     COMPARE_EXACT(e.width(), buttons.width());
     COMPARE_EXACT(e.height(), buttons.height());
     QVERIFY(std::abs(e.left() + u * e.width() - at.x()) < 1e-3);
@@ -365,7 +371,7 @@ void TestImageElement::fitShowsTheWholePicture()
     QFETCH(float, height);
     ImageElement e(Layout);
     showAtNaturalSize(e, QImage(pixels, QImage::Format_RGB32));
-    e.zoom(ImageElement::ZoomInFactor);
+    zoomAtCorner(e, ImageElement::ZoomInFactor);
     e.setLeft(-123456);
     QVERIFY(!e.isFitted(6015, 5050));
     QVERIFY(e.fit(6015, 5050));
@@ -387,7 +393,7 @@ void TestImageElement::naturalSizeIsWhatChoosingLeaves()
     showAtNaturalSize(chosen, photo);
     ImageElement e(Layout);
     showAtNaturalSize(e, photo);
-    e.zoom(ImageElement::ZoomInFactor);
+    zoomAtCorner(e, ImageElement::ZoomInFactor);
     e.dragTo(100, 100, PressPoint{});
     QVERIFY(e.showNaturalSize(6015, 5050));
     QCOMPARE(snapshot(e), snapshot(chosen));
@@ -449,7 +455,7 @@ void TestImageElement::enlargedPictureIsFilteredSmoothly()
     ImageElement& e = *area.element();
     showAtNaturalSize(e, picture);
     for (int i = 0; i < steps; ++i)
-        e.zoom(ImageElement::ZoomInFactor);
+        zoomAtCorner(e, ImageElement::ZoomInFactor);
     const double scale = e.width() / TwipsPerPixel / 2;
     // The ramp's middle (between the two pixel centres) at x = 200, y = 168.
     e.setLeft(static_cast<float>((200 - scale) * TwipsPerPixel));

@@ -68,7 +68,7 @@ void apply(PictureArea& area, const View& view, int stepsDone)
     if (e.picture().cacheKey() != view.picture.cacheKey())
         e.setPicture(view.picture);
     for (int i = stepsDone; i < view.steps; ++i)
-        e.zoom(ImageElement::ZoomInFactor);
+        e.zoomAt(ImageElement::ZoomInFactor, e.left(), e.top());
     e.setLeft(view.left);
     e.setTop(view.top);
     e.setVisible(view.visible);
@@ -233,7 +233,7 @@ void TestPictureArea::keptPixelsStayCloseToOneView()
     qsizetype most = 0;
     qsizetype atRest = 0;
     for (int i = 0; i < 2000; ++i) {
-        e.zoom(ImageElement::ZoomInFactor);
+        e.zoomAt(ImageElement::ZoomInFactor, e.left(), e.top());
         area.render(&image);
         atRest = area.cachedPixelCount();
         most = std::max(most, atRest);
@@ -334,7 +334,7 @@ void TestPictureArea::enlargedPaintIsTheFilteredPicture()
     e.setPicture(picture);
     area.setBackground(Qt::black);
     for (int i = 0; i < steps; ++i)
-        e.zoom(ImageElement::ZoomInFactor);
+        e.zoomAt(ImageElement::ZoomInFactor, e.left(), e.top());
     // A view across lines through picture pixel centres, where the filter
     // bends: 100 and 120 pixels into the area.
     const double pixelX = e.width() / picture.width();
