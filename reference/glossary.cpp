@@ -8,7 +8,7 @@ namespace {
 // "актиномикоз" before "акромегалия". The term search depends on it.
 constexpr const char16_t* Terms[Count] = {
     u"абсцесс",
-    u"агаммоглобулинемия",
+    u"агаммаглобулинемия",
     u"агглютинация",
     u"агенезия",
     u"агония",
