@@ -87,7 +87,7 @@ GraphicalButton* MainMenu::button(int index) const
 QString MainMenu::noticeText()
 {
     return u"В данный раздел будут включены"_s + QChar(13) + u"экзаменационные вопросы по патологической анатомии"_s
-        + QChar(13) + u"за весь учебный год, влючая вопросы по лекционному курсу."_s;
+        + QChar(13) + u"за весь учебный год, включая вопросы по лекционному курсу."_s;
 }
 
 void MainMenu::keyPressEvent(QKeyEvent* event)

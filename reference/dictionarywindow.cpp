@@ -60,7 +60,7 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
 
     List1->setObjectName(u"List1"_s);
     List1->setGeometry(twipsRect(240, 960, 6135, 3696));
-    List1->setToolTip(u"Двойной щелчек для выбора"_s);
+    List1->setToolTip(u"Двойной щелчок для выбора"_s);
     List1->setAccessibleName(u"Список терминов"_s);
     setWhiteBase(List1);
 

@@ -222,7 +222,7 @@ void TestApp::noticeShowsThreeLines()
     const QString notice = MainMenu::noticeText();
     QCOMPARE(notice.count(QChar(13)), 2);
     QVERIFY(!notice.contains(QChar(10)));
-    QCOMPARE(notice.split(QChar(13)).last(), u"за весь учебный год, влючая вопросы по лекционному курсу."_s);
+    QCOMPARE(notice.split(QChar(13)).last(), u"за весь учебный год, включая вопросы по лекционному курсу."_s);
 
     MainMenu menu;
     menu.show();

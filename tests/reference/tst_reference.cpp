@@ -146,7 +146,7 @@ void TestReference::termsInStoredOrder_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("term");
     const QStringList terms = {
-        u"абсцесс"_s, u"агаммоглобулинемия"_s, u"агглютинация"_s, u"агенезия"_s,  u"агония"_s,
+        u"абсцесс"_s, u"агаммаглобулинемия"_s, u"агглютинация"_s, u"агенезия"_s,  u"агония"_s,
         u"адамантинома"_s, u"адаптация"_s, u"адгезия"_s, u"аденит"_s, u"аденома"_s,
         u"аденомиоз"_s, u"аденокарцинома"_s, u"азотемия"_s, u"акантоз"_s, u"акантолиз"_s,
         u"актиномикоз"_s, u"акромегалия"_s,
@@ -219,7 +219,7 @@ void TestReference::dictionaryWindow()
     QVERIFY(!d.List1->isSortingEnabled());
     QCOMPARE(d.List1->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(d.Edit1->toolTip(), u"Введите термин"_s);
-    QCOMPARE(d.List1->toolTip(), u"Двойной щелчек для выбора"_s);
+    QCOMPARE(d.List1->toolTip(), u"Двойной щелчок для выбора"_s);
     QCOMPARE(d.Shape1->colour(), QColor(0x80, 0x80, 0xFF));
     QCOMPARE(d.Shape2->colour(), QColor(0xFF, 0x80, 0xFF));
     QVERIFY(!d.Shape1->isFilled() && !d.Shape2->isFilled());
@@ -284,6 +284,8 @@ void TestReference::termSearch_data()
     QTest::newRow("аденом") << QString() << u"аденом"_s << 9;
     QTest::newRow("аденоми") << QString() << u"аденоми"_s << 10;
     QTest::newRow("акр: the last term") << QString() << u"акр"_s << 16;
+    QTest::newRow("агамма, as the word is spelt") << QString() << u"агамма"_s << 1;
+    QTest::newRow("агаммо, a misspelling") << u"агония"_s << u"агаммо"_s << 4;
     QTest::newRow("a whole term") << QString() << u"аденокарцинома"_s << 11;
     QTest::newRow("no match keeps the selection") << u"агония"_s << u"х"_s << 4;
     QTest::newRow("no match, nothing selected") << QString() << u"х"_s << -1;
@@ -637,7 +639,7 @@ void TestReference::abbreviationText_data()
         u"ГБ – гипертоническая болезнь"_s,
         u"Мф – макрофаги"_s,
         u"Лф – лимфоциты"_s,
-        u"ПК – плазматическме клетки"_s,
+        u"ПК – плазматические клетки"_s,
         u"НК – недостаточность кровообращения"_s,
         u"ИМ – инфаркт миокарда"_s,
         u"СД – сахарный диабет"_s,
