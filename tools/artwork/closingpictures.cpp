@@ -241,26 +241,13 @@ QImage ClosingPictures::organOnTray()
     const QPainterPath kidney = smoothClosed(outline);
     const QPointF hilum = tilt.map(QPointF(0.5, -5.0));
 
-    // The ureter leaves the pelvis and lies in a loose curve past the lower pole.
-    QPainterPath ureter(hilum + QPointF(-3.0, 0.6));
-    ureter.cubicTo(hilum + QPointF(-10, -8), hilum + QPointF(-24, -13), hilum + QPointF(-31, -6));
-    ureter.cubicTo(hilum + QPointF(-37, 0), hilum + QPointF(-36, 12), hilum + QPointF(-30, 24));
+    // The ureter leaves the hilum, where the pelvis narrows into it, and runs
+    // off medially and down, towards the lower pole's end, clear of the kidney.
+    QPainterPath ureter(hilum + QPointF(-4.8, -1.0));
+    ureter.cubicTo(hilum + QPointF(-6.5, -7.0), hilum + QPointF(-10, -15.0), hilum + QPointF(-17, -16.5));
+    ureter.cubicTo(hilum + QPointF(-26, -17.5), hilum + QPointF(-33, -15.5), hilum + QPointF(-38, -11.0));
 
     softShadow(p, kidney.united(QPainterPathStroker(QPen(Qt::black, 3.0)).createStroke(ureter)), QPointF(1.4, 1.8), 1.4, 120);
-
-    p.setPen(QPen(QColor(150, 122, 98), 3.0, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(ureter);
-    p.setPen(QPen(QColor(222, 198, 164), 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(ureter);
-    p.setPen(QPen(QColor(240, 226, 204, 150), 0.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(ureter.translated(-0.35, -0.45));
-    const QPointF ureterEnd = ureter.pointAtPercent(1.0);
-    p.setPen(QPen(QColor(150, 122, 98), 0.4));
-    p.setBrush(QColor(206, 180, 146));
-    p.drawEllipse(ureterEnd, 1.5, 0.9);
-    p.setBrush(QColor(120, 80, 70));
-    p.drawEllipse(ureterEnd, 0.5, 0.3);
 
     // Matte, brownish red parenchyma under its thin capsule, lit from the top left.
     QBrush surface(tissueTexture(noise, canvas.size(), QColor(146, 72, 60), QColor(98, 44, 40), 9.0 * Scale, 3.0));
@@ -306,8 +293,32 @@ QImage ClosingPictures::organOnTray()
         p.setBrush(QColor(220 + m_rng.below(16), 188 + m_rng.below(16), 104 + m_rng.below(20)));
         p.drawEllipse(at, 1.1, 0.9);
     }
-    p.setBrush(QColor(222, 206, 186));
-    p.drawEllipse(hilum + QPointF(-2.6, 0.6), 2.6, 1.7);
+    // The pelvis: a pale funnel in the sinus that narrows into the ureter.
+    QPainterPath pelvis(hilum + QPointF(-5.5, 2.0));
+    pelvis.cubicTo(hilum + QPointF(-3.5, 3.2), hilum + QPointF(1.5, 3.0), hilum + QPointF(2.0, 1.4));
+    pelvis.cubicTo(hilum + QPointF(1.8, -0.6), hilum + QPointF(-2.6, -0.8), hilum + QPointF(-3.8, -1.6));
+    pelvis.lineTo(hilum + QPointF(-5.6, -1.6));
+    pelvis.cubicTo(hilum + QPointF(-6.0, -0.6), hilum + QPointF(-6.0, 0.6), hilum + QPointF(-5.5, 2.0));
+    p.setPen(QPen(QColor(168, 140, 114), 0.4));
+    p.setBrush(QColor(226, 208, 184));
+    p.drawPath(pelvis);
+    p.setPen(QPen(QColor(150, 122, 98), 3.0, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(ureter);
+    p.setPen(QPen(QColor(222, 198, 164), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(ureter);
+    p.setPen(QPen(QColor(240, 226, 204, 150), 0.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(ureter.translated(-0.35, -0.45));
+    // Redraw the pelvis's mouth over the ureter's start, so the two are one tube.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(224, 204, 176));
+    p.drawEllipse(hilum + QPointF(-4.8, -0.9), 1.2, 1.0);
+    const QPointF ureterEnd = ureter.pointAtPercent(1.0);
+    p.setPen(QPen(QColor(150, 122, 98), 0.4));
+    p.setBrush(QColor(206, 180, 146));
+    p.drawEllipse(ureterEnd, 1.5, 0.9);
+    p.setBrush(QColor(120, 80, 70));
+    p.drawEllipse(ureterEnd, 0.5, 0.3);
 
     const auto vessel = [&p](const QPainterPath &path, double width, QColor wall, QColor lumen, double lumenWidth) {
         p.setBrush(Qt::NoBrush);
@@ -326,10 +337,10 @@ QImage ClosingPictures::organOnTray()
         p.drawEllipse(end, lumenWidth * 0.5, lumenWidth * 0.24);
     };
     QPainterPath artery(hilum + QPointF(1.2, -0.4));
-    artery.cubicTo(hilum + QPointF(1.0, -4), hilum + QPointF(5.5, -6), hilum + QPointF(6.5, -11.0));
+    artery.cubicTo(hilum + QPointF(1.5, -4), hilum + QPointF(6.0, -6), hilum + QPointF(7.5, -11.0));
     vessel(artery, 2.4, QColor(214, 168, 156), QColor(110, 36, 36), 1.0);
     QPainterPath vein(hilum + QPointF(-1.5, -0.2));
-    vein.cubicTo(hilum + QPointF(-2.0, -5), hilum + QPointF(-8, -6), hilum + QPointF(-10.0, -11.5));
+    vein.cubicTo(hilum + QPointF(-1.8, -5), hilum + QPointF(-2.5, -8), hilum + QPointF(-2.0, -12.0));
     vessel(vein, 4.2, QColor(110, 66, 90), QColor(46, 20, 32), 3.4);
     p.end();
     return finish(canvas);

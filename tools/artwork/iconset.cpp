@@ -200,29 +200,44 @@ QImage IconSet::compactDisc(int size)
 {
     // The same rings and wedges sampled afresh at this size, each pixel the
     // mean of a grid of samples, so edges are smooth rather than stepped.
+    // The mean is taken in straight alpha with integer rounding and written
+    // as it is: going through a premultiplied image would leave the rounding
+    // of half-way greys on the rim to Qt's conversion, which differs between
+    // its code paths, and the file would not come out the same everywhere.
     constexpr int Grid = 4;
-    const double unitsPerPixel = 32.0 / size;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    constexpr int Samples = Grid * Grid;
+    // Sample positions as one division of exact integers, so no build can
+    // round them differently.
+    const int denominator = 2 * Grid * size;
+    const auto unit = [&](int pixel, int sample) {
+        return static_cast<double>((2 * (pixel * Grid + sample) + 1) * 32 - 16 * denominator) / denominator;
+    };
+    QImage image(size, size, QImage::Format_ARGB32);
     for (int y = 0; y < size; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < size; ++x) {
-            int sum[4] = {0, 0, 0, 0};
+            int weighted[3] = {0, 0, 0};
+            int alphaSum = 0;
             for (int j = 0; j < Grid; ++j) {
                 for (int i = 0; i < Grid; ++i) {
-                    const double dx = (x + (i + 0.5) / Grid) * unitsPerPixel - 16.0;
-                    const double dy = (y + (j + 0.5) / Grid) * unitsPerPixel - 16.0;
-                    const QRgb rgb = PixelCanvas::rgb(discColour(dx, dy));
+                    const QRgb rgb = PixelCanvas::rgb(discColour(unit(x, i), unit(y, j)));
                     const int alpha = qAlpha(rgb);
-                    sum[0] += qRed(rgb) * alpha / 255;
-                    sum[1] += qGreen(rgb) * alpha / 255;
-                    sum[2] += qBlue(rgb) * alpha / 255;
-                    sum[3] += alpha;
+                    weighted[0] += qRed(rgb) * alpha;
+                    weighted[1] += qGreen(rgb) * alpha;
+                    weighted[2] += qBlue(rgb) * alpha;
+                    alphaSum += alpha;
                 }
             }
-            const auto mean = [](int total) { return (total + Grid * Grid / 2) / (Grid * Grid); };
-            image.setPixel(x, y, qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3])));
+            if (alphaSum == 0) {
+                line[x] = 0;
+                continue;
+            }
+            const auto colour = [&](int total) { return (2 * total + alphaSum) / (2 * alphaSum); };
+            line[x] = qRgba(colour(weighted[0]), colour(weighted[1]), colour(weighted[2]),
+                            (alphaSum + Samples / 2) / Samples);
         }
     }
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return image;
 }
 
 QImage IconSet::paperClip32()

@@ -135,8 +135,14 @@ void LiverSlice::shapeScene()
     };
     const double s = m_size.width() / 640.0;
     makeAbscess(QPointF(345 * s, 275 * s), 106 * s, 0.13, 12 * s);
-    makeAbscess(QPointF(515 * s, 165 * s), 18 * s, 0.08, 5 * s);
-    makeAbscess(QPointF(205 * s, 430 * s), 12 * s, 0.06, 4 * s);
+    m_abscesses.back().spill = 58 * s;
+    m_abscesses.back().spillAngle = 1.0; // down and to the right
+    // Small satellite abscesses round the main one, and two further off.
+    makeAbscess(QPointF(487 * s, 196 * s), 11 * s, 0.08, 4 * s);
+    makeAbscess(QPointF(236 * s, 392 * s), 9 * s, 0.07, 3.5 * s);
+    makeAbscess(QPointF(268 * s, 142 * s), 7 * s, 0.06, 3 * s);
+    makeAbscess(QPointF(515 * s, 150 * s), 16 * s, 0.08, 5 * s);
+    makeAbscess(QPointF(190 * s, 440 * s), 12 * s, 0.06, 4 * s);
 
     // Cut vessels: hepatic veins gape as dark holes of every size; portal
     // tracts are white rings of connective tissue round paired openings.
@@ -265,9 +271,11 @@ void LiverSlice::paintSurface(int x, int y, Surface &s) const
         const double scale = a.radius / 116.0;
         const QPointF rel = p - a.centre;
         const double angle = std::atan2(rel.y(), rel.x());
-        // The capsule is thick in places and thin in others.
-        const double cw = a.capsule
-            * std::max(0.35, 1.0 + 0.9 * m_noise.fbm(std::cos(angle) * 2.2 + 40.0, std::sin(angle) * 2.2, 2));
+        // The capsule is thick in places and thin in others; round the small
+        // abscesses only a little, or it would break up into points.
+        const double cw = a.radius < 30.0 * (m_size.width() / 640.0)
+            ? a.capsule * (1.0 + 0.3 * std::sin(2.0 * angle + a.phase[0]))
+            : a.capsule * std::max(0.3, 1.0 + 1.3 * m_noise.fbm(std::cos(angle) * 2.2 + 40.0, std::sin(angle) * 2.2, 2));
 
         // Hyperaemia fades into the parenchyma, blotchy rather than a clean band.
         if (d > cw) {
@@ -277,58 +285,71 @@ void LiverSlice::paintSurface(int x, int y, Surface &s) const
             h -= 0.8 * wH;
         }
 
-        // Fibrous capsule: greyish white, streaked along its circumference.
+        // Fibrous capsule: grey-white, dense, streaked along its circumference.
         const double t = std::clamp(d / cw, 0.0, 1.0);
         const double arc = angle * a.radius;
         const double fibre = m_noise.gradient(arc / 9.0 + 200.0, d / 1.3 + 40.0);
-        Rgb capsule = scaled(Rgb{190, 180, 166}, 0.88 + 0.14 * fibre);
-        capsule = mix(capsule, Rgb{160, 104, 96}, smooth(0.45, 1.0, t) * 0.75);
-        const double wc = smooth(cw + 2.5 * scale, cw - 1.5 * scale, d);
+        Rgb capsule = scaled(Rgb{200, 190, 174}, 0.86 + 0.14 * fibre);
+        capsule = mix(capsule, Rgb{168, 112, 104}, smooth(0.55, 1.0, t) * 0.7);
+        // Soft edges at least a pixel wide, so the small abscesses stay round.
+        const double wc = smooth(cw + std::max(2.5 * scale, 1.2), cw - std::max(1.5 * scale, 0.8), d);
         col = mix(col, capsule, wc);
-        const double hRim = base + 1.2 * std::sin(M_PI * t) * scale + 0.5;
+        const double hRim = base + 0.8 * std::sin(M_PI * t) * scale + 0.4;
         h = h + (hRim - h) * wc;
-        gloss = gloss + (0.3 - gloss) * wc;
-        shininess = shininess + (50.0 - shininess) * wc;
+        gloss = gloss + (0.22 - gloss) * wc;
+        shininess = shininess + (36.0 - shininess) * wc;
 
-        // Inside the rim the wall drops to the level of the pus, which lies
-        // well below the cut surface: a ragged grey-green necrotic lining,
-        // then the flat pool.
-        const double ragged = (2.0 + 2.6 * m_noise.fbm(p.x() / 3.5 + 9.0, p.y() / 3.5 + 4.0, 3)
-                               + 2.0 * m_noise.fbm(angle * 6.0 * a.radius / 40.0, 3.0, 2))
-            * scale;
-        const double lining = 7.0 * scale + std::max(0.0, ragged);
+        // The pyogenic membrane lines the cavity: a shaggy, matt, grey-yellow
+        // layer of fibrin and necrotic tissue, its inner edge in tags and
+        // shreds that reach into the pus.
+        const double shred = m_noise.fbm(angle * a.radius / 12.0, 7.0, 3);
+        const double tags = (8.0 + 9.0 * std::max(0.0, shred) + 3.5 * m_noise.fbm(p.x() / 3.0 + 9.0, p.y() / 3.0 + 4.0, 3)) * scale;
+        const double membrane = std::max(2.5 * scale, tags) + 3.0 * scale;
         const double inCavity = smooth(0.8, -0.8, d);
-        const double down = smooth(0.0, -lining, d);
-        Rgb wall = scaled(Rgb{124, 128, 94}, 0.85 + 0.22 * m_noise.gradient(p.x() / 2.5, p.y() / 2.5));
-        wall = mix(wall, Rgb{92, 90, 66}, smooth(0.1, 0.6, m_noise.fbm(p.x() / 6.0 + 30.0, p.y() / 6.0, 2)) * 0.6);
-        col = mix(col, wall, inCavity);
-        // Pus is a liquid: its level ignores the undulations of the cut surface.
-        const double hPus = level - 12.0 * scale;
-        h = h + (hRim + (hPus - hRim) * down - h) * inCavity;
+        const double fluff = m_noise.fbm(p.x() / 2.2 + 50.0, p.y() / 2.2 + 5.0, 3);
+        Rgb lining = mix(Rgb{170, 156, 104}, Rgb{134, 124, 84}, 0.5 + 0.5 * fluff);
+        lining = mix(lining, Rgb{186, 168, 112}, smooth(0.0, 0.7, m_noise.fbm(p.x() / 7.0 + 30.0, p.y() / 7.0, 2)) * 0.6);
+        lining = mix(lining, Rgb{120, 70, 56}, smooth(0.35, 0.8, m_noise.fbm(p.x() / 11.0 + 2.0, p.y() / 11.0 + 90.0, 2)) * 0.5);
+        col = mix(col, lining, inCavity);
+        const double hLining = hRim - 1.0 * scale + 1.6 * scale * fluff;
+        h = h + (hLining - h) * inCavity;
+        gloss = gloss + (0.08 - gloss) * inCavity;
+        shininess = shininess + (14.0 - shininess) * inCavity;
 
-        Rgb pus{180, 172, 100};
-        pus = mix(pus, Rgb{150, 152, 84}, std::max(0.0, m_noise.fbm(p.x() / 40.0 + 80.0, p.y() / 40.0, 3)) * 0.6);
-        pus = mix(pus, Rgb{196, 186, 134}, std::max(0.0, m_noise.fbm(p.x() / 16.0 + 7.0, p.y() / 16.0 + 70.0, 3)) * 0.18);
-        const double wp = smooth(0.6, -0.6, d + lining);
+        // Thick, opaque, creamy pus fills the cavity nearly to the cut
+        // surface and heaps up in soft lumps: no level, no mirror.
+        Rgb pus{206, 188, 128};
+        pus = mix(pus, Rgb{196, 178, 112}, std::max(0.0, m_noise.fbm(p.x() / 30.0 + 80.0, p.y() / 30.0, 3)) * 0.7);
+        pus = mix(pus, Rgb{226, 214, 170}, std::max(0.0, m_noise.fbm(p.x() / 12.0 + 7.0, p.y() / 12.0 + 70.0, 3)) * 0.5);
+        pus = mix(pus, Rgb{176, 164, 104}, smooth(0.3, 0.7, m_noise.fbm(p.x() / 18.0 + 33.0, p.y() / 18.0 + 3.0, 2)) * 0.45);
+        const double wp = smooth(0.8, -0.8, d + membrane);
         col = mix(col, pus, wp);
-        // A liquid surface: level, with only the faintest ripple.
-        h = h + (hPus + 0.08 * m_noise.fbm(p.x() / 9.0, p.y() / 9.0, 2) - h) * wp;
-        gloss = gloss + (0.5 - gloss) * wp;
-        shininess = shininess + (60.0 - shininess) * wp;
+        const double lumps = 2.6 * scale * m_noise.fbm(p.x() / 26.0 + 11.0, p.y() / 26.0 + 2.0, 3)
+            + 0.2 * scale * m_noise.fbm(p.x() / 6.0, p.y() / 6.0, 2);
+        const double hPus = base - 0.6 * scale + lumps;
+        h = h + (hPus - h) * wp;
+        gloss = gloss + (0.22 - gloss) * wp;
+        shininess = shininess + (18.0 - shininess) * wp;
 
-        // The upper-left wall shades the pool below it.
-        const QPointF towardLight(-0.63, -0.77);
-        const double shadow = smooth(-1.5 * scale, 2.0 * scale, abscessDistance(a, p + towardLight * (22.0 * scale)));
-        col = scaled(col, 1.0 - 0.6 * shadow * inCavity);
-
-        // The flat mirror of the lamp on the pool, broken by the ripple.
-        const QPointF mirror = rel - QPointF(-0.18, -0.22) * a.radius;
-        const double ca = std::cos(-0.45);
-        const double sa = std::sin(-0.45);
-        const double u = (mirror.x() * ca - mirror.y() * sa) / (0.42 * a.radius);
-        const double v = (mirror.x() * sa + mirror.y() * ca) / (0.14 * a.radius);
-        const double patch = smooth(1.0, 0.55, std::hypot(u, v) + 0.22 * m_noise.fbm(p.x() / 9.0 + 3.0, p.y() / 9.0, 2));
-        s.wet = wp * (1.0 - shadow) * patch * (0.9 + 0.1 * m_noise.fbm(p.x() / 6.0, p.y() / 6.0, 2));
+        // Where the slice was cut the pus has run out over the cut surface,
+        // down and to the right, in a thinner sheet with a lobed edge that
+        // lets the capsule and the liver show through at its margin.
+        if (a.spill > 0.0) {
+            const double towards = std::cos(angle - a.spillAngle);
+            const double lobes = 0.75 + 0.25 * m_noise.fbm(angle * 5.0 + 17.0, 2.0, 2);
+            const double reach = a.spill * lobes * std::pow(std::max(0.0, towards), 2.2);
+            const double edge = 2.0 * m_noise.fbm(p.x() / 5.0 + 70.0, p.y() / 5.0 + 40.0, 2);
+            const double ws = smooth(reach + 2.0, reach - 3.0, d + edge) * smooth(-membrane - 4.0, -membrane, d)
+                * smooth(0.0, 8.0 * scale, reach);
+            if (ws > 0.0) {
+                // Thick where it left the cavity, a thin film at its edge.
+                const double thin = smooth(reach, reach * 0.4, d);
+                col = mix(col, pus, ws * (0.6 + 0.4 * thin));
+                h = h + (std::max(h, base + 0.6 * scale + lumps * 0.4) - h) * ws;
+                gloss = gloss + (0.2 - gloss) * ws;
+                shininess = shininess + (16.0 - shininess) * ws;
+            }
+        }
     }
 
     s.r = col.r;
@@ -421,8 +442,22 @@ void LiverSlice::paintRuler(QImage &image) const
                 if (Digits[value][row * 3 + col] == '1')
                     p.drawRect(QRectF(at.x() + col * cell, at.y() + row * cell, cell, cell));
     };
+    // The unit, in small letters after the last number: "см".
+    static const char *const Unit[2] = {"111100100100111", "1000111011101011000110001"};
+    {
+        const double cell = 1.5 * s;
+        const QPointF at(body.right() - 20 * s, body.top() + 12 * s);
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 3; ++col)
+                if (Unit[0][row * 3 + col] == '1')
+                    p.drawRect(QRectF(at.x() + col * cell, at.y() + (row + 1) * cell * 0.8, cell, cell * 0.8));
+            for (int col = 0; col < 5; ++col)
+                if (Unit[1][row * 5 + col] == '1')
+                    p.drawRect(QRectF(at.x() + (col + 4) * cell, at.y() + (row + 1) * cell * 0.8, cell, cell * 0.8));
+        }
+    }
     const double x0 = body.left() + 10 * s;
-    for (int tick = 0; x0 + tick * mm < body.right() - 4 * s; ++tick) {
+    for (int tick = 0; x0 + tick * mm < body.right() - 24 * s; ++tick) {
         const double x = x0 + tick * mm;
         const double length = tick % 10 == 0 ? 9.5 * s : tick % 5 == 0 ? 7.0 * s : 4.5 * s;
         p.drawRect(QRectF(x - 0.35 * s, body.top(), 0.7 * s, length));
@@ -496,7 +531,7 @@ QImage LiverSlice::light(const std::vector<Surface> &field) const
                 const double shade = std::min(1.2, 0.4 + 0.55 * diffuse / Lz);
                 const double nh = std::max(0.0, nx * Hx + ny * Hy + nz * Hz);
                 const double specular = s.gloss * std::pow(nh, s.shininess);
-                const double shine = specular + 0.55 * s.wet;
+                const double shine = specular;
                 Rgb lit{s.r * shade + 255.0 * shine, s.g * shade + 250.0 * shine, s.b * shade + 240.0 * shine};
                 colour = mix(colour, lit, s.coverage);
             }

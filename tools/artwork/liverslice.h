@@ -13,9 +13,11 @@
 // A gross photograph of a cut slice of liver with a pyogenic abscess: a wedge
 // of red-brown lobular parenchyma that thins to a sharp lower border under a
 // thin glistening capsule, gaping hepatic veins and portal tracts on the cut
-// surface, and a cavity whose pus lies below the cut surface, lined by ragged
-// grey-green tissue and walled by a fibrous capsule with a hyperaemic rim; a
-// centimetre ruler lies along the bottom edge. Each pixel gets a colour and a
+// surface, and a cavity filled with thick, opaque, creamy pus that has partly
+// run out over the cut surface, lined by a shaggy grey-yellow pyogenic
+// membrane and walled by a grey-white fibrous capsule of uneven thickness
+// with a hyperaemic rim; small satellite abscesses lie round it. A ruler in
+// centimetres lies along the bottom edge. Each pixel gets a colour and a
 // height; the heights are lit from the upper left as a moist surface. The
 // layout is drawn for 640 × 613.
 class LiverSlice
@@ -33,6 +35,8 @@ private:
         double harmonic[6] = {};
         double phase[6] = {};
         double capsule = 12.0;
+        double spill = 0.0;      // how far pus has run out over the cut surface
+        double spillAngle = 0.0; // and in which direction
     };
 
     struct Vessel
@@ -53,7 +57,6 @@ private:
         double gloss = 0.0;
         double shininess = 40.0;
         double coverage = 0.0; // how much of the pixel is the cut surface
-        double wet = 0.0;      // the flat mirror of the pus
     };
 
     void shapeOutline();

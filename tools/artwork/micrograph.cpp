@@ -89,6 +89,7 @@ Micrograph::Micrograph(std::uint32_t seed, QSize size)
 QImage Micrograph::render()
 {
     placeGlands();
+    placeNormalGlands();
     placeInvadingGlands();
     shapeGlands();
 
@@ -125,44 +126,85 @@ double Micrograph::surfaceAt(double x) const
     return 0.02 * m_size.height() + 5.0 * m_noise.fbm(x / 90.0 + 13.0, 4.2, 2);
 }
 
-double Micrograph::mucosaBottomAt(double x) const
+double Micrograph::transitionAt(double y) const
 {
-    return 0.2 * m_size.height() + 14.0 * m_noise.fbm(x / 150.0 + 21.0, 8.8, 2);
+    // The tumour undermines the normal mucosa a little: the border leans.
+    return 0.25 * m_size.width() + 0.05 * y + 12.0 * m_noise.fbm(y / 60.0 + 31.0, 2.7, 2);
+}
+
+double Micrograph::mucosaeTopAt(double x) const
+{
+    return 0.43 * m_size.height() + 9.0 * m_noise.fbm(x / 160.0 + 21.0, 8.8, 2);
+}
+
+double Micrograph::mucosaeBottomAt(double x) const
+{
+    return mucosaeTopAt(x) + 14.0 + 4.0 * m_noise.fbm(x / 50.0 + 2.0, 5.5, 2);
+}
+
+double Micrograph::frontAt(double x) const
+{
+    // Nothing under the normal mucosa; deepest just right of the middle of
+    // the field, so the front lies well inside what the viewer first shows.
+    const double start = transitionAt(mucosaeTopAt(x));
+    const double reach = Raster::smoothstep(start + 10.0, start + 120.0, x);
+    const double peak = std::exp(-std::pow((x - 0.55 * m_size.width()) / 130.0, 2.0));
+    const double depth = 66.0 + 58.0 * peak + 12.0 * m_noise.fbm(x / 45.0 + 4.0, 12.5, 2);
+    return mucosaeBottomAt(x) + reach * depth;
 }
 
 double Micrograph::muscleTopAt(double x) const
 {
-    return 0.76 * m_size.height() + 30.0 * m_noise.fbm(x / 140.0 + 5.0, 17.3, 3);
+    return 0.915 * m_size.height() + 8.0 * m_noise.fbm(x / 140.0 + 5.0, 17.3, 3);
+}
+
+bool Micrograph::mucosaeBreached(QPointF p) const
+{
+    // Under the tumour the thin muscle layer is broken up into fragments.
+    const double start = transitionAt(p.y()) + 25.0;
+    if (p.x() < start)
+        return false;
+    const double strength = Raster::smoothstep(start, start + 60.0, p.x());
+    return m_noise.fbm(p.x() / 22.0 + 7.0, p.y() / 30.0 + 1.0, 2) < -0.35 + 0.35 * strength;
 }
 
 Micrograph::Zone Micrograph::zoneAt(QPointF p) const
 {
     if (p.y() < surfaceAt(p.x()))
         return Zone::Lumen;
-    if (p.y() < mucosaBottomAt(p.x()))
-        return Zone::Mucosa;
+    if (p.y() < mucosaeTopAt(p.x()))
+        return p.x() < transitionAt(p.y()) ? Zone::Mucosa : Zone::Tumour;
+    if (p.y() < mucosaeBottomAt(p.x()))
+        return Zone::MuscularisMucosae;
     if (p.y() < muscleTopAt(p.x()))
-        return Zone::Tumour;
+        return Zone::Submucosa;
     return Zone::Muscle;
 }
 
 double Micrograph::muscleAngle(QPointF p) const
 {
     // The bundles run roughly along the wall, in long gentle waves.
-    return 0.08 + 0.55 * m_noise.fbm(p.x() / 150.0 + 61.0, p.y() / 70.0 + 3.0, 2);
+    return 0.04 + 0.3 * m_noise.fbm(p.x() / 150.0 + 61.0, p.y() / 70.0 + 3.0, 2);
 }
 
 bool Micrograph::inDesmoplasia(QPointF p) const
 {
-    // Round the invading glands and along the invasion front.
-    if (zoneAt(p) != Zone::Muscle)
+    // Round the invading glands and along the invasion front, in the
+    // submucosa and in the breaches of the muscularis mucosae.
+    const Zone zone = zoneAt(p);
+    if (zone != Zone::Submucosa && zone != Zone::MuscularisMucosae)
         return false;
-    if (p.y() < muscleTopAt(p.x()) + 10.0)
+    if (zone == Zone::MuscularisMucosae && !mucosaeBreached(p))
+        return false;
+    const double front = frontAt(p.x());
+    if (front > mucosaeBottomAt(p.x()) + 20.0 && p.y() < front + 6.0 * m_noise.fbm(p.x() / 20.0, p.y() / 20.0, 2)
+        && p.y() > mucosaeBottomAt(p.x()) - 4.0 && zone == Zone::Submucosa
+        && m_noise.fbm(p.x() / 34.0 + 8.0, p.y() / 34.0 + 3.0, 2) > -0.25)
         return true;
     for (const Gland &g : m_glands) {
         if (!g.invading)
             continue;
-        if (std::hypot(p.x() - g.centre.x(), p.y() - g.centre.y()) < g.radius * 2.3 + 6.0)
+        if (std::hypot(p.x() - g.centre.x(), p.y() - g.centre.y()) < g.radius * 2.0 + 9.0)
             return true;
     }
     return false;
@@ -171,24 +213,22 @@ bool Micrograph::inDesmoplasia(QPointF p) const
 void Micrograph::placeGlands()
 {
     const double w = m_size.width();
-    for (int attempt = 0; attempt < 16000 && m_glands.size() < 170; ++attempt) {
-        const double x = m_rng.uniform(-40.0, w + 40.0);
+    for (int attempt = 0; attempt < 16000 && m_glands.size() < 90; ++attempt) {
+        const double x = m_rng.uniform(0.15 * w, w + 40.0);
         const double u = m_rng.uniform();
         // Sizes vary a great deal: many small glands, a few large dilated ones.
-        const double r = 13.0 + 62.0 * std::pow(u, 1.25);
-        const double top = mucosaBottomAt(x) + 0.25 * r;
-        const double bottom = muscleTopAt(x) - 0.55 * r;
+        const double r = 14.0 + 34.0 * std::pow(u, 1.4);
+        const double top = surfaceAt(x) + 4.0 + 0.35 * r;
+        const double bottom = mucosaeTopAt(x) - 0.2 * r;
         if (bottom <= top)
             continue;
         const QPointF c(x, m_rng.uniform(top, bottom));
-        // A stroma-rich stream crosses the field; glands thin out in it.
-        const double density = m_noise.fbm(c.x() / 260.0 + 11.0, c.y() / 260.0 + 2.0, 2);
-        if (density < -0.45 && m_rng.chance(0.7))
+        if (c.x() - 0.5 * r < transitionAt(c.y()))
             continue;
         bool fits = true;
         for (const Gland &other : m_glands) {
             const double d = std::hypot(c.x() - other.centre.x(), c.y() - other.centre.y());
-            if (d < 0.6 * (r + other.radius)) {
+            if (d < 0.65 * (r + other.radius)) {
                 fits = false;
                 break;
             }
@@ -202,23 +242,58 @@ void Micrograph::placeGlands()
     }
 }
 
+void Micrograph::placeNormalGlands()
+{
+    // Antral glands in the deeper two thirds of the normal mucosa, below the
+    // foveolae, in rows of coiled tubules cut across and obliquely.
+    const std::size_t first = m_glands.size();
+    for (int attempt = 0; attempt < 6000 && m_glands.size() < first + 60; ++attempt) {
+        const double x = m_rng.uniform(-20.0, 0.3 * m_size.width());
+        const double r = m_rng.uniform(10.0, 14.5);
+        const double top = surfaceAt(x) + 84.0 + 0.6 * r;
+        const double bottom = mucosaeTopAt(x) - r - 3.0;
+        if (bottom <= top)
+            continue;
+        const QPointF c(x, m_rng.uniform(top, bottom));
+        if (c.x() + r + 6.0 > transitionAt(c.y()))
+            continue;
+        bool fits = true;
+        for (const Gland &other : m_glands) {
+            if (std::hypot(c.x() - other.centre.x(), c.y() - other.centre.y()) < r + other.radius + 2.5) {
+                fits = false;
+                break;
+            }
+        }
+        if (!fits)
+            continue;
+        Gland gland;
+        gland.centre = c;
+        gland.radius = r;
+        gland.normal = true;
+        m_glands.push_back(gland);
+    }
+}
+
 void Micrograph::placeInvadingGlands()
 {
     const double w = m_size.width();
-    const double h = m_size.height();
     const std::size_t tumour = m_glands.size();
-    for (int attempt = 0; attempt < 3000 && m_glands.size() < tumour + 16; ++attempt) {
-        const double x = m_rng.uniform(0.0, w);
-        const double r = m_rng.uniform(6.0, 13.0);
-        const double top = muscleTopAt(x) + 8.0 + r;
-        if (top >= h - 4.0)
+    for (int attempt = 0; attempt < 6000 && m_glands.size() < tumour + 30; ++attempt) {
+        const double x = m_rng.uniform(0.2 * w, w + 10.0);
+        const double top = mucosaeTopAt(x) - 2.0;
+        const double front = frontAt(x);
+        if (front < mucosaeBottomAt(x) + 12.0)
             continue;
-        // Deeper down the invasion thins out.
-        const double y = top + (h + 10.0 - top) * std::pow(m_rng.uniform(), 1.6);
+        // Fewer and smaller towards the front: cords and angulated tubules.
+        const double f = std::pow(m_rng.uniform(), 1.25);
+        const double y = top + (front - top) * f;
+        const double r = (1.0 - 0.45 * f) * m_rng.uniform(9.0, 16.0);
+        if (y + 0.4 * r > front)
+            continue;
         const QPointF c(x, y);
         bool fits = true;
         for (const Gland &other : m_glands) {
-            if (std::hypot(c.x() - other.centre.x(), c.y() - other.centre.y()) < 1.6 * (r + other.radius) + 10.0) {
+            if (std::hypot(c.x() - other.centre.x(), c.y() - other.centre.y()) < 1.25 * (r + other.radius) + 7.0) {
                 fits = false;
                 break;
             }
@@ -251,6 +326,25 @@ void Micrograph::shapeGlands()
 
     for (int i = 0; i < count; ++i) {
         Gland &g = m_glands[static_cast<std::size_t>(i)];
+        if (g.normal) {
+            // A round or oval tubule of one even layer round a small lumen.
+            const Wobble outline(m_rng, 0.05);
+            const double stretch = m_rng.uniform(1.0, 1.6);
+            const double rotation = m_rng.uniform(0.0, M_PI);
+            g.wall = g.radius - m_rng.uniform(1.8, 3.0);
+            g.outer.assign(Samples, 0.0);
+            g.inner.assign(Samples, 0.0);
+            for (int k = 0; k < Samples; ++k) {
+                const double a = TwoPi * k / Samples;
+                const double ca = std::cos(a - rotation) / std::sqrt(stretch);
+                const double sa = std::sin(a - rotation) * std::sqrt(stretch);
+                const double r = g.radius / std::sqrt(ca * ca + sa * sa) * (1.0 + outline(a));
+                g.outer[static_cast<std::size_t>(k)] = r;
+                g.inner[static_cast<std::size_t>(k)] = std::max(0.0, r - g.wall);
+            }
+            g.cytoplasm = mix(QColor(228, 188, 214), QColor(218, 176, 208), m_rng.uniform());
+            continue;
+        }
         const Wobble outline(m_rng, g.invading ? 0.22 : 0.2);
         const double elongation = 1.0 + std::pow(m_rng.uniform(), 1.2) * (g.invading ? 2.6 : 2.2);
         const double rotation = m_rng.uniform(0.0, M_PI);
@@ -282,6 +376,15 @@ void Micrograph::shapeGlands()
                 if (j == i)
                     continue;
                 const Gland &o = m_glands[static_cast<std::size_t>(j)];
+                if (o.normal && !g.invading) {
+                    // The tumour stops short of the normal glands it meets.
+                    const QPointF d = o.centre - g.centre;
+                    const double ud = u.x() * d.x() + u.y() * d.y();
+                    const double dist = std::hypot(d.x(), d.y());
+                    if (ud > 1e-6 && dist < g.radius * 3.0 + o.radius * 2.0)
+                        r = std::min(r, std::max(5.0, dist - o.radius * 1.4 - 6.0) / std::max(0.3, ud / dist));
+                    continue;
+                }
                 const QPointF d = o.centre - g.centre;
                 const double dist = std::hypot(d.x(), d.y());
                 if (dist > g.radius * 2.6 + o.radius * 2.6 + 20.0)
@@ -309,17 +412,18 @@ void Micrograph::shapeGlands()
             mean += r;
         mean /= Samples;
 
-        g.wall = m_rng.uniform(10.0, 17.0);
-        if (m_rng.chance(0.15))
-            g.wall = m_rng.uniform(8.0, 10.0); // a dilated gland with a thin wall
+        // Tall cells: room for the cytoplasm above each nucleus.
+        g.wall = m_rng.uniform(15.0, 20.0);
+        if (m_rng.chance(0.12))
+            g.wall = m_rng.uniform(12.0, 14.0); // a dilated gland with a lower lining
         if (g.invading)
-            g.wall = m_rng.uniform(6.5, 8.5);
-        g.cribriform = !g.invading && mean > 36.0 && m_rng.chance(0.35);
+            g.wall = m_rng.uniform(9.5, 12.0);
+        g.cribriform = !g.invading && mean > 40.0 && m_rng.chance(0.3);
         // Fixation lifts only a few glands off their stroma.
         g.retracted = !g.invading && m_rng.chance(0.08);
         g.debris = !g.cribriform && !g.invading && mean > 26.0 && m_rng.chance(0.22);
         g.mucin = !g.cribriform && !g.debris && !g.invading && mean > 20.0 && m_rng.chance(0.14);
-        g.cytoplasm = mix(QColor(222, 140, 186), QColor(206, 126, 182), m_rng.uniform());
+        g.cytoplasm = mix(QColor(230, 158, 200), QColor(216, 140, 194), m_rng.uniform());
 
         g.inner.assign(Samples, 0.0);
         if (!g.cribriform) {
@@ -473,44 +577,56 @@ void Micrograph::paintStromaBase(QImage &canvas) const
     const QColor laminaPropria(226, 160, 204);
     const QColor muscle(228, 112, 152);
     const QColor septum(242, 196, 214);
-    const QColor desmoplastic(236, 204, 218);
-    // The layer borders, once per column.
-    std::vector<double> surface(static_cast<std::size_t>(canvas.width()));
-    std::vector<double> mucosa(surface.size());
-    std::vector<double> muscleTop(surface.size());
-    for (int x = 0; x < canvas.width(); ++x) {
-        const double px = x / double(Supersample);
-        surface[static_cast<std::size_t>(x)] = surfaceAt(px);
-        mucosa[static_cast<std::size_t>(x)] = mucosaBottomAt(px);
-        muscleTop[static_cast<std::size_t>(x)] = muscleTopAt(px);
-    }
+    const QColor submucosa(244, 200, 218);
+    const QColor desmoplastic(240, 222, 230);
     for (int y = 0; y < canvas.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(canvas.scanLine(y));
         for (int x = 0; x < canvas.width(); ++x) {
             const double px = x / double(Supersample);
             const double py = y / double(Supersample);
-            const std::size_t col = static_cast<std::size_t>(x);
+            const QPointF p(px, py);
             const double a = m_noise.fbm(px / 70.0, py / 70.0, 4);
             const double b = m_noise.fbm(px / 150.0 + 40.0, py / 150.0 + 9.0, 3);
-            // Oedematous, loose stroma is paler; cellular areas a little lilac.
             QColor c = mix(rich, pale, 0.45 + 0.55 * a);
             c = mix(c, lilac, std::max(0.0, b) * 0.5);
-            if (py < surface[col]) {
+            switch (zoneAt(p)) {
+            case Zone::Lumen:
                 c = mix(lumen, pale, 0.25 + 0.25 * a);
-            } else if (py < mucosa[col]) {
-                // The lamina propria blends into the tumour's stroma below.
-                const double t = Raster::smoothstep(mucosa[col] - 14.0, mucosa[col] + 2.0, py);
-                c = mix(mix(laminaPropria, lilac, 0.3 + 0.3 * a), c, t);
-            } else if (py >= muscleTop[col]) {
-                // Bundles parted by pale septa; the border reads as a front.
+                break;
+            case Zone::Mucosa:
+                // Lamina propria: loose, cellular, a little lilac.
+                c = mix(laminaPropria, lilac, 0.3 + 0.3 * a);
+                break;
+            case Zone::Tumour:
+                // The scant stroma between the glands: paler, fibrillar.
+                c = mix(c, pale, 0.35);
+                break;
+            case Zone::MuscularisMucosae:
+                if (mucosaeBreached(p)) {
+                    c = inDesmoplasia(p) ? desmoplastic : mix(submucosa, rich, 0.2);
+                } else {
+                    c = mix(muscle, QColor(236, 128, 164), 0.5 + 0.5 * a);
+                }
+                break;
+            case Zone::Submucosa:
+                // Loose, oedematous connective tissue, paler than the mucosa.
+                c = mix(submucosa, pale, 0.5 + 0.5 * a);
+                c = mix(c, QColor(250, 232, 240), std::max(0.0, b) * 0.6);
+                if (inDesmoplasia(p))
+                    c = mix(desmoplastic, QColor(236, 208, 224), 0.5 + 0.5 * a);
+                break;
+            case Zone::Muscle: {
+                // Bundles parted by pale septa.
                 double nearest = 0.0;
                 double second = 0.0;
-                m_noise.cellular(px / 95.0 + 0.3 * m_noise.fbm(px / 40.0, py / 40.0, 2), py / 34.0, nearest, second);
+                m_noise.cellular(px / 95.0 + 0.3 * m_noise.fbm(px / 40.0, py / 40.0, 2), py / 24.0, nearest, second);
                 const double border = Raster::smoothstep(0.05, 0.16, second - nearest);
                 QColor m = mix(muscle, QColor(236, 128, 164), 0.5 + 0.5 * a);
                 m = mix(septum, m, border);
-                const double front = Raster::smoothstep(muscleTop[col], muscleTop[col] + 12.0, py);
-                c = mix(desmoplastic, m, front);
+                const double edge = Raster::smoothstep(muscleTopAt(px), muscleTopAt(px) + 5.0, py);
+                c = mix(submucosa, m, edge);
+                break;
+            }
             }
             line[x] = c.rgb();
         }
@@ -531,17 +647,22 @@ void Micrograph::paintFibres(QPainter &painter)
         // muscle has fibrils of its own, the lamina propria few fibres.
         const Zone zone = zoneAt(p);
         const bool desmoplasia = inDesmoplasia(p);
-        if (zone == Zone::Lumen || (zone == Zone::Muscle && !desmoplasia) || (zone == Zone::Mucosa && m_rng.chance(0.75)))
+        if (zone == Zone::Lumen || zone == Zone::Muscle || (zone == Zone::MuscularisMucosae && !desmoplasia)
+            || (zone == Zone::Mucosa && m_rng.chance(0.75)))
             continue;
         if (desmoplasia)
             colour = dark ? QColor(196, 150, 186, static_cast<int>(m_rng.uniform(50, 110)))
                           : QColor(250, 232, 240, static_cast<int>(m_rng.uniform(70, 130)));
-        QPen pen(colour, m_rng.uniform(0.45, 1.5));
+        // The submucosa's collagen is loose and wavy, with clear spaces.
+        const bool loose = zone == Zone::Submucosa && !desmoplasia;
+        if (loose && m_rng.chance(0.45))
+            continue;
+        QPen pen(colour, m_rng.uniform(0.45, loose ? 2.2 : 1.5));
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
         QPainterPath path(p);
         const int steps = 5 + m_rng.below(14);
-        const double wiggle = m_rng.uniform(0.05, 0.35);
+        const double wiggle = loose ? m_rng.uniform(0.5, 0.9) : m_rng.uniform(0.05, 0.35);
         double phase = m_rng.uniform(0, TwoPi);
         for (int s = 0; s < steps; ++s) {
             const double a = flowAngle(p) + wiggle * std::sin(phase);
@@ -557,36 +678,111 @@ void Micrograph::paintVessels(QPainter &painter)
 {
     const double w = m_size.width();
     const double h = m_size.height();
-    int made = 0;
-    for (int attempt = 0; attempt < 600 && made < 7; ++attempt) {
-        const QPointF c(m_rng.uniform(10.0, w - 10.0), m_rng.uniform(10.0, h - 10.0));
-        const double len = m_rng.uniform(7.0, 16.0);
-        const double wid = m_rng.uniform(3.0, 5.5);
-        if (zoneAt(c) == Zone::Lumen || insideGland(c, len + 4.0))
-            continue;
-        ++made;
-        painter.save();
-        painter.translate(c);
-        painter.rotate(flowAngle(c) * 180.0 / M_PI);
-        const QPainterPath wall = blob(len, wid, 0.12);
-        painter.setPen(QPen(QColor(200, 92, 150, 200), 1.1));
-        painter.setBrush(QColor(247, 228, 238));
-        painter.drawPath(wall);
-        // Flat endothelial nuclei hug the wall.
-        painter.setPen(Qt::NoPen);
-        for (int e = 0; e < 2; ++e) {
-            painter.setBrush(QColor(80, 40, 120, 220));
-            const double side = e == 0 ? -1.0 : 1.0;
-            painter.drawEllipse(QPointF(m_rng.uniform(-len * 0.5, len * 0.5), side * (wid - 0.6)), 3.2, 0.9);
-        }
-        const int cells = 2 + m_rng.below(8);
+    auto bloodCells = [this, &painter](double len, double wid, int cells) {
         for (int r = 0; r < cells; ++r) {
-            const QPointF q(m_rng.uniform(-len * 0.7, len * 0.7), m_rng.uniform(-wid * 0.5, wid * 0.5));
+            const QPointF q(m_rng.uniform(-len * 0.7, len * 0.7), m_rng.uniform(-wid * 0.55, wid * 0.55));
             painter.setBrush(QColor(226, 62, 70, 235));
             painter.drawEllipse(q, 2.3, 2.1);
             painter.setBrush(QColor(236, 110, 110, 160));
             painter.drawEllipse(q, 1.0, 0.9);
         }
+    };
+    auto freeSpot = [this](QPointF c, double room) {
+        return zoneAt(c) == Zone::Submucosa && !inDesmoplasia(c) && !insideGland(c, room)
+               && c.y() > mucosaeBottomAt(c.x()) + room * 0.7 && c.y() < muscleTopAt(c.x()) - room * 0.7;
+    };
+    std::vector<QPointF> taken;
+    auto apart = [&taken](QPointF c, double room) {
+        for (const QPointF &t : taken)
+            if (std::hypot(c.x() - t.x(), c.y() - t.y()) < room + 26.0)
+                return false;
+        return true;
+    };
+
+    // Submucosal arteries: a thick ring of smooth muscle round a small lumen.
+    int made = 0;
+    for (int attempt = 0; attempt < 800 && made < 3; ++attempt) {
+        const QPointF c(m_rng.uniform(10.0, w - 10.0), m_rng.uniform(0.5 * h, h - 20.0));
+        const double outer = m_rng.uniform(14.0, 19.0);
+        if (!freeSpot(c, outer + 4.0) || !apart(c, outer))
+            continue;
+        ++made;
+        taken.push_back(c);
+        painter.save();
+        painter.translate(c);
+        painter.rotate(m_rng.uniform(0, 180));
+        const double squash = m_rng.uniform(0.75, 0.95);
+        painter.scale(1.0, squash);
+        painter.setPen(QPen(QColor(206, 110, 150, 200), 0.8));
+        painter.setBrush(QColor(226, 104, 146));
+        painter.drawPath(blob(outer, outer, 0.06));
+        painter.setPen(Qt::NoPen);
+        const double lumenR = outer * m_rng.uniform(0.38, 0.48);
+        // Circular muscle: nuclei lying round the lumen.
+        for (int n = 0; n < 22; ++n) {
+            const double a = TwoPi * n / 22.0 + m_rng.uniform(-0.15, 0.15);
+            const double d = m_rng.uniform(lumenR + 2.0, outer - 1.8);
+            painter.save();
+            painter.translate(std::cos(a) * d, std::sin(a) * d);
+            painter.rotate(a * 180.0 / M_PI + 90.0);
+            painter.setBrush(QColor(90, 46, 140, 215));
+            painter.drawRoundedRect(QRectF(-3.2, -0.9, 6.4, 1.8), 0.9, 0.9);
+            painter.restore();
+        }
+        painter.setPen(QPen(QColor(240, 170, 200), 1.2)); // the elastic lamina, wavy and bright
+        painter.setBrush(QColor(248, 232, 240));
+        painter.drawPath(blob(lumenR, lumenR, 0.18));
+        painter.setPen(Qt::NoPen);
+        bloodCells(lumenR * 0.5, lumenR * 0.5, 2 + m_rng.below(3));
+        painter.restore();
+    }
+    // Veins and lymphatics: wide, thin-walled, the veins full of blood.
+    made = 0;
+    for (int attempt = 0; attempt < 1200 && made < 6; ++attempt) {
+        const QPointF c(m_rng.uniform(10.0, w - 10.0), m_rng.uniform(0.5 * h, h - 20.0));
+        const double len = m_rng.uniform(16.0, 30.0);
+        const double wid = m_rng.uniform(7.0, 12.0);
+        if (!freeSpot(c, len + 2.0) || !apart(c, len))
+            continue;
+        const bool vein = made % 3 != 2;
+        ++made;
+        taken.push_back(c);
+        painter.save();
+        painter.translate(c);
+        painter.rotate(m_rng.uniform(-25, 25));
+        painter.setPen(QPen(QColor(204, 98, 150, 210), vein ? 1.6 : 0.9));
+        painter.setBrush(vein ? QColor(246, 222, 232) : QColor(250, 240, 246));
+        painter.drawPath(blob(len, wid, 0.16));
+        painter.setPen(Qt::NoPen);
+        for (int e = 0; e < 3; ++e) {
+            painter.setBrush(QColor(80, 40, 120, 220));
+            const double side = e % 2 == 0 ? -1.0 : 1.0;
+            painter.drawEllipse(QPointF(m_rng.uniform(-len * 0.6, len * 0.6), side * (wid - 0.7)), 3.2, 0.9);
+        }
+        if (vein)
+            bloodCells(len, wid, 12 + m_rng.below(20));
+        painter.restore();
+    }
+    // Capillaries of the lamina propria and the tumour's stroma.
+    made = 0;
+    for (int attempt = 0; attempt < 800 && made < 8; ++attempt) {
+        const QPointF c(m_rng.uniform(10.0, w - 10.0), m_rng.uniform(10.0, 0.45 * h));
+        const double len = m_rng.uniform(5.0, 9.0);
+        const double wid = m_rng.uniform(2.4, 3.4);
+        const Zone zone = zoneAt(c);
+        if ((zone != Zone::Mucosa && zone != Zone::Tumour) || insideGland(c, len + 3.0))
+            continue;
+        ++made;
+        painter.save();
+        painter.translate(c);
+        painter.rotate(m_rng.uniform(0, 180));
+        painter.setPen(QPen(QColor(200, 92, 150, 200), 0.9));
+        painter.setBrush(QColor(247, 228, 238));
+        painter.drawPath(blob(len, wid, 0.12));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(80, 40, 120, 220));
+        painter.drawEllipse(QPointF(m_rng.uniform(-len * 0.4, len * 0.4), -(wid - 0.5)), 2.6, 0.8);
+        bloodCells(len * 0.8, wid * 0.4, 2 + m_rng.below(4));
         painter.restore();
     }
 }
@@ -613,7 +809,9 @@ void Micrograph::paintStromalCells(QPainter &painter)
             continue;
         const Zone zone = zoneAt(c);
         const bool desmoplasia = inDesmoplasia(c);
-        if (zone == Zone::Lumen || (zone == Zone::Muscle && !desmoplasia))
+        if (zone == Zone::Lumen || zone == Zone::Muscle || (zone == Zone::MuscularisMucosae && !desmoplasia))
+            continue;
+        if (zone == Zone::Submucosa && !desmoplasia && m_rng.chance(0.5))
             continue;
         painter.save();
         painter.translate(c);
@@ -632,7 +830,10 @@ void Micrograph::paintStromalCells(QPainter &painter)
         const Zone zone = zoneAt(c);
         // The lamina propria is full of lymphocytes and plasma cells; few
         // cells stray between the muscle bundles.
-        const double base = zone == Zone::Mucosa ? 0.55 : zone == Zone::Muscle ? 0.03 : 0.12;
+        const double base = zone == Zone::Mucosa      ? 0.55
+                            : zone == Zone::Tumour    ? 0.14
+                            : zone == Zone::Submucosa ? (inDesmoplasia(c) ? 0.14 : 0.02)
+                                                      : 0.02;
         if (zone == Zone::Lumen || m_rng.uniform() > base + std::max(0.0, patch) * 1.4)
             continue;
         if (insideGland(c, 1.5))
@@ -672,7 +873,7 @@ void Micrograph::paintBuds(QPainter &painter)
     int made = 0;
     for (int attempt = 0; attempt < 800 && made < 16; ++attempt) {
         const QPointF c(m_rng.uniform(0.0, w), m_rng.uniform(0.0, h));
-        if (zoneAt(c) != Zone::Tumour || insideGland(c, 7.0))
+        if ((zoneAt(c) != Zone::Tumour && !inDesmoplasia(c)) || insideGland(c, 7.0))
             continue;
         ++made;
         const int cells = 1 + m_rng.below(5);
@@ -685,7 +886,7 @@ void Micrograph::paintBuds(QPainter &painter)
         painter.restore();
         for (int i = 0; i < cells; ++i)
             paintNucleus(painter, c + QPointF(m_rng.uniform(-2.5, 2.5) * cells, m_rng.uniform(-2.0, 2.0)),
-                         m_rng.uniform(0, 180), m_rng.uniform(7.0, 11.0), m_rng.uniform(3.5, 5.5));
+                         m_rng.uniform(0, 180), m_rng.uniform(9.0, 13.0), m_rng.uniform(5.0, 7.0));
     }
 }
 
@@ -694,34 +895,38 @@ void Micrograph::paintNucleus(QPainter &painter, QPointF centre, double angleDeg
     painter.save();
     painter.translate(centre);
     painter.rotate(angleDegrees);
-    const QPainterPath shape = blob(length / 2.0, width / 2.0, 0.2);
-    const double kind = m_rng.uniform();
+    const QPainterPath shape = blob(length / 2.0, width / 2.0, 0.22);
     const double darkness = m_rng.uniform();
-    const QColor dark(66, 30, 118);
-    const QColor mid(138, 98, 194);
-    // Hyperchromatic, yet light enough for the chromatin to show.
-    QColor body = mix(mid, dark, std::clamp(0.15 + 0.55 * darkness + m_nucleusShade, 0.0, 1.0));
-    body.setAlpha(static_cast<int>(m_rng.uniform(220, 248)));
-    painter.setPen(QPen(QColor(26, 10, 64, 150), 0.5));
+    const QColor dark(70, 32, 122);
+    const QColor mid(166, 132, 214);
+    // Enlarged and hyperchromatic, yet open enough for the chromatin and the
+    // nucleolus to show; a thick dark membrane.
+    QColor body = mix(mid, dark, std::clamp(0.05 + 0.55 * darkness * darkness + m_nucleusShade, 0.0, 1.0));
+    body.setAlpha(static_cast<int>(m_rng.uniform(225, 250)));
+    painter.setPen(QPen(QColor(30, 10, 70, 210), 0.8));
     painter.setBrush(body);
     painter.drawPath(shape);
     painter.setPen(Qt::NoPen);
-    if (kind < 0.3) {
-        // A prominent nucleolus.
-        painter.setBrush(QColor(150, 34, 112, 235));
-        const double nr = m_rng.uniform(0.7, 1.3);
-        painter.drawEllipse(QPointF(m_rng.uniform(-1.0, 1.0), m_rng.uniform(-0.5, 0.5)), nr, nr);
-    }
-    // Coarse chromatin clumps and lighter spaces between them.
-    painter.setBrush(QColor(140, 104, 190, 90));
-    for (int i = 0; i < 2; ++i)
-        painter.drawEllipse(QPointF(m_rng.uniform(-0.25, 0.25) * length, m_rng.uniform(-0.2, 0.2) * width),
-                            length * 0.14, width * 0.16);
-    painter.setBrush(QColor(20, 6, 52, 175));
-    const int clumps = 4 + m_rng.below(6);
+    // Coarse chromatin clumps, many against the membrane.
+    painter.setBrush(QColor(28, 8, 62, 170));
+    const int clumps = 5 + m_rng.below(6);
     for (int i = 0; i < clumps; ++i) {
-        const double r = m_rng.uniform(0.45, 1.05);
-        painter.drawEllipse(QPointF(m_rng.uniform(-0.36, 0.36) * length, m_rng.uniform(-0.3, 0.3) * width), r, r);
+        const double r = m_rng.uniform(0.45, 0.95);
+        const double a = m_rng.uniform(0, TwoPi);
+        const double d = m_rng.chance(0.6) ? 0.38 : m_rng.uniform(0.0, 0.3);
+        painter.drawEllipse(QPointF(std::cos(a) * d * length, std::sin(a) * d * width), r, r);
+    }
+    if (m_rng.chance(0.8)) {
+        // One or two prominent nucleoli: dense, magenta-red, with a pale halo.
+        const int nucleoli = m_rng.chance(0.25) ? 2 : 1;
+        for (int n = 0; n < nucleoli; ++n) {
+            const double nr = std::min(width * 0.24, m_rng.uniform(1.4, 2.1)) * (n == 0 ? 1.0 : 0.75);
+            const QPointF at(m_rng.uniform(-0.2, 0.2) * length + (n == 0 ? 0.0 : 0.22 * length), m_rng.uniform(-0.12, 0.12) * width);
+            painter.setBrush(QColor(196, 150, 220, 150));
+            painter.drawEllipse(at, nr + 0.7, nr + 0.7);
+            painter.setBrush(QColor(150, 16, 84, 250));
+            painter.drawEllipse(at, nr, nr * 0.92);
+        }
     }
     painter.restore();
 }
@@ -742,6 +947,32 @@ void Micrograph::paintGland(QPainter &painter, const Gland &g)
 {
     const QPainterPath body = outline(g, 0.0);
     painter.setPen(Qt::NoPen);
+    if (g.normal) {
+        // Pale mucous cells, small flat nuclei pressed against the base.
+        painter.setBrush(g.cytoplasm);
+        painter.setPen(QPen(QColor(196, 120, 168, 170), 0.8));
+        painter.drawPath(body);
+        painter.save();
+        painter.setClipPath(body);
+        const int cells = std::max(7, static_cast<int>(TwoPi * g.radius / 7.0));
+        const double phase = m_rng.uniform(0, TwoPi);
+        for (int i = 0; i < cells; ++i) {
+            const double a = phase + TwoPi * i / cells;
+            const double r = outerAt(g, a);
+            const QPointF dir(std::cos(a), std::sin(a));
+            painter.setPen(QPen(QColor(176, 100, 156, 230), 0.9));
+            const double b = a + M_PI / cells;
+            const QPointF bd(std::cos(b), std::sin(b));
+            painter.drawLine(g.centre + bd * (outerAt(g, b) - g.wall), g.centre + bd * outerAt(g, b));
+            paintRegularNucleus(painter, g.centre + dir * (r - 2.0), a * 180.0 / M_PI + 90.0 + m_rng.normal(0.0, 8.0),
+                                m_rng.uniform(5.2, 6.4), m_rng.uniform(2.3, 2.8));
+        }
+        painter.restore();
+        painter.setPen(QPen(QColor(214, 150, 190, 200), 0.8));
+        painter.setBrush(QColor(250, 243, 247));
+        painter.drawPath(lumen(g));
+        return;
+    }
     if (g.retracted) {
         // Shrinkage during fixation lifts the gland off its stroma.
         // The cleft opens on one side, as a crescent.
@@ -752,11 +983,11 @@ void Micrograph::paintGland(QPainter &painter, const Gland &g)
     }
     painter.setBrush(g.cytoplasm);
     painter.drawPath(body);
-    painter.setPen(QPen(QColor(170, 84, 150, 150), 0.9));
+    painter.setPen(QPen(QColor(150, 60, 130, 200), 1.1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(body);
 
-    m_nucleusShade = m_rng.uniform(-0.35, 0.3);
+    m_nucleusShade = m_rng.uniform(-0.3, 0.2);
     paintGlandNuclei(painter, g);
     m_nucleusShade = 0.0;
 
@@ -814,11 +1045,21 @@ void Micrograph::paintGlandNuclei(QPainter &painter, const Gland &g)
         rim[static_cast<std::size_t>(k)] = g.centre + QPointF(std::cos(a), std::sin(a)) * g.outer[static_cast<std::size_t>(k)];
     }
     auto nucleusSize = [this](double &length, double &width) {
-        // Pleomorphism: a wide spread of sizes, a few giants.
-        length = m_rng.uniform(8.0, 14.5) * (m_rng.chance(0.07) ? 1.45 : 1.0);
-        width = m_rng.uniform(3.0, 5.2);
+        // Pleomorphism: a wide spread of sizes and shapes, a few giants.
+        length = m_rng.uniform(9.0, 14.0) * (m_rng.chance(0.08) ? 1.4 : 1.0);
+        width = m_rng.uniform(4.8, 7.0);
     };
 
+    // One cell at each step along the rim: its nucleus low in the cell, its
+    // cytoplasm above, a faint border on either side.
+    struct Cell
+    {
+        QPointF base;
+        QPointF inward;
+        QPointF tangent;
+        double thickness;
+    };
+    std::vector<Cell> cells;
     double travelled = 0.0;
     double next = 0.0;
     for (int k = 0; k < Samples; ++k) {
@@ -827,8 +1068,7 @@ void Micrograph::paintGlandNuclei(QPainter &painter, const Gland &g)
         travelled += std::hypot(p1.x() - p0.x(), p1.y() - p0.y());
         if (travelled < next)
             continue;
-        // Separate nuclei, not a solid purple band.
-        next = travelled + (g.invading ? m_rng.uniform(5.5, 7.0) : m_rng.uniform(5.4, 7.8));
+        next = travelled + (g.invading ? m_rng.uniform(8.0, 9.5) : m_rng.uniform(9.5, 12.0));
         const QPointF pPrev = rim[static_cast<std::size_t>((k + Samples - 2) % Samples)];
         const QPointF pNext = rim[static_cast<std::size_t>((k + 2) % Samples)];
         QPointF tangent = pNext - pPrev;
@@ -839,38 +1079,54 @@ void Micrograph::paintGlandNuclei(QPainter &painter, const Gland &g)
         QPointF inward(-tangent.y(), tangent.x());
         if ((g.centre - p0).x() * inward.x() + (g.centre - p0).y() * inward.y() < 0)
             inward = -inward;
-        const double a = TwoPi * k / Samples;
         const double outer = g.outer[static_cast<std::size_t>(k)];
         double thickness = g.cribriform ? g.wall : outer - g.inner[static_cast<std::size_t>(k)];
-        thickness = std::clamp(thickness, 4.0, g.wall * 1.8);
-        // Mostly one tier, stratified in places; the apical rim stays free.
-        const int tiers = thickness > 12.0 && m_rng.chance(0.35) ? 2 : 1;
+        thickness = std::clamp(thickness, 5.0, g.wall * 1.8);
+        cells.push_back({p0, inward, tangent, thickness});
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(140, 48, 120, 220), 1.0));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cell &a = cells[i];
+        const Cell &b = cells[(i + 1) % cells.size()];
+        const QPointF base = (a.base + b.base) / 2.0;
+        QPointF inward = a.inward + b.inward;
+        const double il = std::hypot(inward.x(), inward.y());
+        if (il < 1e-6)
+            continue;
+        inward /= il;
+        const double reach = std::min(a.thickness, b.thickness) - 0.5;
+        painter.drawLine(base, base + inward * reach);
+    }
+    for (const Cell &cell : cells) {
+        // Mostly one tier, crowded and stratified in places.
+        const int tiers = cell.thickness > 17.0 && m_rng.chance(0.25) ? 2 : 1;
         for (int t = 0; t < tiers; ++t) {
-            const double depth = std::min(thickness * (t == 0 ? m_rng.uniform(0.25, 0.45) : m_rng.uniform(0.5, 0.62)),
-                                          thickness - 4.5);
-            const QPointF c = p0 + inward * depth + tangent * m_rng.uniform(-1.0, 1.0);
-            const double angle = std::atan2(inward.y(), inward.x()) * 180.0 / M_PI + m_rng.normal(0.0, 14.0);
             double length;
             double width;
             nucleusSize(length, width);
-            length = std::min(length, thickness * 0.95 + 2.0);
+            length = std::min(length, cell.thickness * 0.72);
             if (g.invading) {
-                length *= 0.75;
+                length *= 0.85;
                 width *= 0.85;
             }
+            width = std::min(width, length * 0.85);
+            const double depth = t == 0 ? std::max(0.5 * length + 1.0, cell.thickness * m_rng.uniform(0.22, 0.34))
+                                        : cell.thickness * m_rng.uniform(0.5, 0.6);
+            const QPointF c = cell.base + cell.inward * depth + cell.tangent * m_rng.uniform(-0.8, 0.8);
+            const double angle = std::atan2(cell.inward.y(), cell.inward.x()) * 180.0 / M_PI + m_rng.normal(0.0, 14.0);
             paintNucleus(painter, c, angle, length, width);
         }
-        (void)a;
     }
 
     // Cells around each cribriform space stand radially, like a small gland.
     for (const Hole &hole : g.holes) {
         const double circumference = TwoPi * (hole.radius + 4.0);
-        const int n = std::max(6, static_cast<int>(circumference / 3.8));
+        const int n = std::max(6, static_cast<int>(circumference / 7.5));
         const double phase = m_rng.uniform(0, TwoPi);
         for (int i = 0; i < n; ++i) {
             const double a = phase + TwoPi * i / n;
-            const double d = hole.radius + m_rng.uniform(2.5, 6.5);
+            const double d = hole.radius + m_rng.uniform(4.5, 6.5);
             const QPointF c = hole.centre + QPointF(std::cos(a), std::sin(a)) * d;
             double length;
             double width;
@@ -881,7 +1137,7 @@ void Micrograph::paintGlandNuclei(QPainter &painter, const Gland &g)
 
     // Solid areas between the rim and the lumen or the cribriform spaces.
     const double area = M_PI * g.radius * g.radius;
-    const int fill = static_cast<int>(area / 70.0);
+    const int fill = static_cast<int>(area / 120.0);
     for (int i = 0; i < fill; ++i) {
         const double a = m_rng.uniform(0, TwoPi);
         const double outer = outerAt(g, a);
@@ -895,7 +1151,7 @@ void Micrograph::paintGlandNuclei(QPainter &painter, const Gland &g)
         for (const Hole &hole : g.holes)
             if (std::hypot(c.x() - hole.centre.x(), c.y() - hole.centre.y()) < hole.radius + 2.5)
                 inHole = true;
-        if (inHole || m_rng.chance(0.45))
+        if (inHole || m_rng.chance(0.7))
             continue;
         double length;
         double width;
@@ -909,11 +1165,17 @@ void Micrograph::paintMuscle(QPainter &painter)
 {
     const double w = m_size.width();
     const double h = m_size.height();
+    const auto isMuscle = [this](QPointF p) {
+        const Zone zone = zoneAt(p);
+        return zone == Zone::Muscle || (zone == Zone::MuscularisMucosae && !mucosaeBreached(p));
+    };
     painter.setBrush(Qt::NoBrush);
     // Fibrils along each bundle.
-    for (int i = 0; i < 2200; ++i) {
-        QPointF p(m_rng.uniform(-10.0, w + 10.0), m_rng.uniform(muscleTopAt(0.5 * w) - 20.0, h + 10.0));
-        if (zoneAt(p) != Zone::Muscle || inDesmoplasia(p))
+    for (int i = 0; i < 2600; ++i) {
+        const bool mucosae = i % 2 == 0;
+        QPointF p(m_rng.uniform(-10.0, w + 10.0),
+                  mucosae ? m_rng.uniform(0.40 * h, 0.50 * h) : m_rng.uniform(0.88 * h, h + 10.0));
+        if (!isMuscle(p))
             continue;
         const bool dark = m_rng.chance(0.5);
         QPen pen(dark ? QColor(204, 84, 132, static_cast<int>(m_rng.uniform(30, 70)))
@@ -929,16 +1191,26 @@ void Micrograph::paintMuscle(QPainter &painter)
         }
         painter.drawPath(path);
     }
-    // Cigar-shaped nuclei with blunt ends; where a bundle is cut across they
-    // are small and round, each in a little clear halo.
+    paintMuscleNuclei(painter, Zone::MuscularisMucosae, 2400, 0.09);
+    paintMuscleNuclei(painter, Zone::Muscle, 1800, 0.05);
+}
+
+void Micrograph::paintMuscleNuclei(QPainter &painter, Zone zone, int tries, double chance)
+{
+    // Cigar-shaped nuclei with blunt ends; in the muscularis propria, where a
+    // bundle is cut across, they are small and round, each in a clear halo.
+    const double w = m_size.width();
+    const double h = m_size.height();
+    const double top = zone == Zone::Muscle ? 0.88 * h : 0.40 * h;
+    const double bottom = zone == Zone::Muscle ? h : 0.50 * h;
     painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 5200; ++i) {
-        const QPointF c(m_rng.uniform(0.0, w), m_rng.uniform(muscleTopAt(0.5 * w) - 20.0, h));
-        if (zoneAt(c) != Zone::Muscle || inDesmoplasia(c) || insideGland(c, 3.0))
+    for (int i = 0; i < tries; ++i) {
+        const QPointF c(m_rng.uniform(0.0, w), m_rng.uniform(top, bottom));
+        if (zoneAt(c) != zone || (zone == Zone::MuscularisMucosae && mucosaeBreached(c)) || insideGland(c, 3.0))
             continue;
-        if (!m_rng.chance(0.085))
+        if (!m_rng.chance(chance * 4.0))
             continue;
-        const bool across = m_noise.fbm(c.x() / 70.0 + 9.0, c.y() / 45.0 + 4.0, 2) > 0.32;
+        const bool across = zone == Zone::Muscle && m_noise.fbm(c.x() / 70.0 + 9.0, c.y() / 45.0 + 4.0, 2) > 0.25;
         painter.save();
         painter.translate(c);
         if (across) {
@@ -949,8 +1221,8 @@ void Micrograph::paintMuscle(QPainter &painter)
             painter.drawEllipse(QPointF(0, 0), r, r * m_rng.uniform(0.85, 1.0));
         } else {
             painter.rotate(muscleAngle(c) * 180.0 / M_PI + m_rng.normal(0.0, 5.0));
-            const double length = m_rng.uniform(13.0, 20.0);
-            const double width = m_rng.uniform(2.7, 3.5);
+            const double length = m_rng.uniform(12.0, 18.0);
+            const double width = m_rng.uniform(2.5, 3.2);
             painter.setBrush(QColor(96, 52, 146, static_cast<int>(m_rng.uniform(195, 230))));
             painter.drawRoundedRect(QRectF(-length / 2.0, -width / 2.0, length, width), width / 2.0, width / 2.0);
         }
@@ -965,11 +1237,11 @@ void Micrograph::paintDesmoplasia(QPainter &painter)
     for (const Gland &g : m_glands) {
         if (!g.invading)
             continue;
-        const double r = g.radius * 2.3 + 6.0;
+        const double r = g.radius * 2.0 + 9.0;
         QRadialGradient glow(g.centre, r);
-        glow.setColorAt(0.0, QColor(238, 208, 222, 245));
-        glow.setColorAt(0.6, QColor(238, 208, 222, 225));
-        glow.setColorAt(1.0, QColor(238, 208, 222, 0));
+        glow.setColorAt(0.0, QColor(240, 220, 230, 235));
+        glow.setColorAt(0.6, QColor(240, 220, 230, 200));
+        glow.setColorAt(1.0, QColor(240, 220, 230, 0));
         painter.setBrush(glow);
         painter.save();
         painter.translate(g.centre);
@@ -989,6 +1261,17 @@ void Micrograph::paintMucosa(QPainter &painter)
     const double lumenHalf = 1.6;
     const double cap = 4.5;
     const double cell = 9.0;
+
+    // Only the residual mucosa at the side keeps its foveolar surface; the
+    // surface epithelium runs a little way over the tumour's edge.
+    QPainterPath normalSide;
+    normalSide.moveTo(-20.0, -20.0);
+    for (double y = -20.0; y <= 0.5 * m_size.height(); y += 4.0)
+        normalSide.lineTo(transitionAt(y) + 22.0 * (1.0 - Raster::smoothstep(20.0, 60.0, y)), y);
+    normalSide.lineTo(-20.0, 0.5 * m_size.height());
+    normalSide.closeSubpath();
+    painter.save();
+    painter.setClipPath(normalSide);
 
     // The surface: tall columnar cells under pale caps of mucin.
     QPainterPath band;
@@ -1018,10 +1301,10 @@ void Micrograph::paintMucosa(QPainter &painter)
         std::vector<QPointF> axis;
     };
     std::vector<Pit> pits;
-    for (double x = m_rng.uniform(6.0, 26.0); x < w + 10.0; x += m_rng.uniform(28.0, 58.0)) {
+    for (double x = m_rng.uniform(4.0, 14.0); x < transitionAt(20.0) - 4.0; x += m_rng.uniform(22.0, 32.0)) {
         Pit pitPath;
         const double start = surfaceAt(x) - 3.0;
-        const double depth = mucosaBottomAt(x) - m_rng.uniform(10.0, 48.0);
+        const double depth = surfaceAt(x) + m_rng.uniform(62.0, 86.0);
         const double sway = m_rng.uniform(-12.0, 12.0);
         const double phase = m_rng.uniform(0, TwoPi);
         const int steps = 14;
@@ -1050,7 +1333,7 @@ void Micrograph::paintMucosa(QPainter &painter)
     below.lineTo(-12.0, m_size.height());
     below.closeSubpath();
     painter.save();
-    painter.setClipPath(below);
+    painter.setClipPath(below, Qt::IntersectClip);
     for (const Pit &p : pits)
         stroke(p.axis, cytoplasm, 2.0 * (lumenHalf + cap + cell));
     for (const Pit &p : pits)
@@ -1095,27 +1378,44 @@ void Micrograph::paintMucosa(QPainter &painter)
                                 m_rng.uniform(2.6, 3.2));
         }
     }
+    painter.restore();
 }
 
 void Micrograph::paintMitoses(QPainter &painter)
 {
     // Three atypical mitoses: tripolar, asymmetric with lagging chromosomes,
     // and a clumped, scattered metaphase.
+    // In three different glands of the middle of the field, where the
+    // viewer opens.
     std::vector<const Gland *> candidates;
+    const auto roomy = [](const Gland &g) {
+        // Room for a whole mitotic cell all round the gland.
+        return *std::min_element(g.outer.begin(), g.outer.end()) >= 18.0;
+    };
     for (const Gland &g : m_glands)
-        if (!g.invading && g.wall >= 11.0 && g.centre.x() > 60.0 && g.centre.x() < m_size.width() - 60.0
-            && zoneAt(g.centre) == Zone::Tumour)
+        if (!g.invading && !g.normal && !g.cribriform && g.wall >= 15.0 && roomy(g) && g.centre.x() > 0.3 * m_size.width()
+            && g.centre.x() < 0.75 * m_size.width() && g.centre.y() > 0.15 * m_size.height() && zoneAt(g.centre) == Zone::Tumour)
             candidates.push_back(&g);
     const int count = std::min<int>(3, static_cast<int>(candidates.size()));
     const QColor chromosome(34, 10, 74, 235);
     for (int m = 0; m < count; ++m) {
-        const Gland &g = *candidates[static_cast<std::size_t>(m_rng.below(static_cast<int>(candidates.size())))];
+        const std::size_t pick = static_cast<std::size_t>(m_rng.below(static_cast<int>(candidates.size())));
+        const Gland &g = *candidates[pick];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
         const double a = m_rng.uniform(0, TwoPi);
-        const double depth = g.cribriform ? g.wall * 0.5 : std::max(3.0, (outerAt(g, a) - innerAt(g, a)) * 0.45);
+        const double depth = std::max(9.0, (outerAt(g, a) - innerAt(g, a)) * 0.5);
         const QPointF c = g.centre + QPointF(std::cos(a), std::sin(a)) * (outerAt(g, a) - depth);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(226, 160, 198, 235));
+        // A rounded-up cell with clear cytoplasm round the chromosomes, kept
+        // inside its gland.
+        painter.save();
+        painter.setClipPath(outline(g, -0.8));
+        painter.translate(c);
+        painter.scale(1.3, 1.3);
+        painter.translate(-c);
+        painter.setPen(QPen(QColor(170, 80, 146, 170), 0.6));
+        painter.setBrush(QColor(232, 180, 212, 240));
         painter.drawEllipse(c, 8.5, 7.5);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(chromosome);
         auto rod = [&painter](QPointF at, double angle) {
             painter.save();
@@ -1149,6 +1449,7 @@ void Micrograph::paintMitoses(QPainter &painter)
                 rod(c + QPointF(std::cos(rad), std::sin(rad)) * 5.5 * std::sqrt(m_rng.uniform()), m_rng.uniform(0, 180));
             }
         }
+        painter.restore();
     }
 }
 

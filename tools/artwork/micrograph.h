@@ -15,13 +15,18 @@
 class QPainter;
 
 // An H&E-stained section through the wall of a stomach with a moderately
-// differentiated adenocarcinoma, at medium power. From top to bottom: a strip
-// of residual gastric mucosa (surface cells capped with pale mucin, foveolae,
-// lamina propria), the tumour (crowded glands of every size and shape in a
-// thin stroma, some with necrotic debris or mucin in the lumen) and the
-// muscularis propria, whose bundles small angulated glands invade in a pale
-// desmoplastic stroma. The layout is drawn for 640 × 480; the picture is
-// painted at twice that and averaged down.
+// differentiated adenocarcinoma, at medium power. On the left a strip of
+// normal foveolar mucosa (surface cells capped with pale mucin, foveolae,
+// pale antral glands, lamina propria with its cells) passes into the tumour:
+// crowded atypical glands of every size and shape in a scant stroma, their
+// tall cells with visible cytoplasm and borders, pleomorphic nuclei with
+// nucleoli and a few atypical mitoses. Below the mucosa the thin muscularis
+// mucosae runs across the field; under the tumour glands breach it and invade
+// the loose submucosa with its vessels, small angulated glands in a pale
+// fibroblastic (desmoplastic) stroma whose deepest point, the invasion front,
+// lies in the middle of the field. A strip of muscularis propria closes the
+// field below. The layout is drawn for 640 × 480; the picture is painted at
+// twice that and averaged down.
 class Micrograph
 {
 public:
@@ -52,21 +57,28 @@ private:
         bool retracted = false;
         bool debris = false;
         bool mucin = false;
-        bool invading = false; // a small gland among the muscle bundles
+        bool invading = false; // a small gland in the submucosa
+        bool normal = false;   // a benign antral gland of the residual mucosa
         QColor cytoplasm;
     };
 
-    enum class Zone { Lumen, Mucosa, Tumour, Muscle };
+    enum class Zone { Lumen, Mucosa, Tumour, MuscularisMucosae, Submucosa, Muscle };
 
-    // The borders between the layers, as a height at each x.
+    // The borders between the layers, as a height at each x; the normal
+    // mucosa ends at a column that wanders a little with the height.
     double surfaceAt(double x) const;
-    double mucosaBottomAt(double x) const;
+    double transitionAt(double y) const;
+    double mucosaeTopAt(double x) const;
+    double mucosaeBottomAt(double x) const;
+    double frontAt(double x) const; // deepest reach of the invasion
     double muscleTopAt(double x) const;
+    bool mucosaeBreached(QPointF point) const;
     Zone zoneAt(QPointF point) const;
     double muscleAngle(QPointF point) const;
     bool inDesmoplasia(QPointF point) const;
 
     void placeGlands();
+    void placeNormalGlands();
     void placeInvadingGlands();
     void shapeGlands();
     double outerAt(const Gland &gland, double angle) const;
@@ -83,6 +95,7 @@ private:
     void paintStromalCells(QPainter &painter);
     void paintVessels(QPainter &painter);
     void paintMuscle(QPainter &painter);
+    void paintMuscleNuclei(QPainter &painter, Zone zone, int tries, double chance);
     void paintDesmoplasia(QPainter &painter);
     void paintMucosa(QPainter &painter);
     void paintMitoses(QPainter &painter);
