@@ -1,6 +1,6 @@
 #include "readingwindow.h"
 
-#include "demoplaceholder.h"
+#include "contentstore.h"
 #include "draghandle.h"
 #include "findbar.h"
 #include "graphicalbutton.h"
@@ -84,7 +84,7 @@ void ReadingWindow::showChosen()
         return;
     }
     const RichTextDocument* chosen = document(i);
-    RichTextBox1->setText(chosen ? chosen->text() : demoPlaceholder());
+    RichTextBox1->setText(chosen ? chosen->text() : ContentStore::lectures().placeholder());
     Command1->setEnabled(chosen != nullptr);
 }
 
