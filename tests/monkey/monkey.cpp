@@ -149,7 +149,7 @@ Monkey::Monkey(quint32 seed, qint64 events, const QString& folder)
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &Monkey::step);
 
-    QFile tickets(u":/tests/00.rtf"_s);
+    QFile tickets(TestsWindow::ticketsResource());
     if (tickets.open(QIODevice::ReadOnly))
         m_tickets = RichTextDocument(tickets.readAll()).text();
 
