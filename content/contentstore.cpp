@@ -130,7 +130,8 @@ void ContentStore::load()
     // Parsed once; each entry still gets a document object of its own, since
     // printing changes a document in place.
     const RichTextDocument placeholder(folder.read(u"placeholder.rtf"_s));
-    Q_ASSERT_X(!placeholder.text().isEmpty(), "ContentStore::load", "the store's placeholder is missing");
+    m_placeholder = placeholder.text();
+    Q_ASSERT_X(!m_placeholder.isEmpty(), "ContentStore::load", "the store's placeholder is missing");
 
     m_entries.resize(static_cast<size_t>(layout.count));
     for (int i = 0; i < layout.count; ++i) {
@@ -174,4 +175,10 @@ RichTextDocument* ContentStore::document(int index)
 {
     load();
     return hasEntry(index) ? &m_entries[static_cast<size_t>(index)].document : nullptr;
+}
+
+QString ContentStore::placeholder()
+{
+    load();
+    return m_placeholder;
 }

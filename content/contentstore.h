@@ -55,6 +55,9 @@ public:
     // The entry's document itself, for printing; null for an index that has
     // no entry.
     RichTextDocument* document(int index);
+    // The plain text of the store's placeholder, which the entries without a
+    // file of their own hold; a window shows it where it has nothing else.
+    QString placeholder();
 
 private:
     struct Entry
@@ -65,5 +68,6 @@ private:
 
     Kind m_kind;
     std::vector<Entry> m_entries;
+    QString m_placeholder;
     bool m_loaded = false;
 };

@@ -1,22 +1,17 @@
 #include "abbreviationswindow.h"
 
-#include "draghandle.h"
 #include "graphicalbutton.h"
 #include "keyspanel.h"
 #include "linebreaks.h"
 #include "look.h"
 #include "outlinerect.h"
-#include "placement.h"
 #include "twips.h"
 
-#include <QKeyEvent>
 #include <QtMath>
 #include <QFontMetricsF>
-#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -39,27 +34,13 @@ constexpr int LineCount = 10;
 } // namespace
 
 AbbreviationsWindow::AbbreviationsWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    // The button is made after the handle so that it lies over it.
-    , Shape1(new OutlineRect(QColor(look::Periwinkle), this))
-    , pic1(new DragHandle(this))
-    , Exit(new GraphicalButton(u"X"_s, this))
+    : BorderlessPanel(parent)
     , Text1(new QTextEdit(this))
 {
     setObjectName(u"Sokrash"_s);
     setWindowTitle(u"Сокращения"_s);
     setFixedSize(twips(3912), twips(2892));
-    look::paintWhite(this);
-
-    Shape1->setObjectName(u"Shape1"_s);
     Shape1->setGeometry(twipsRect(0, 0, 3915, 2895));
-
-    Exit->setObjectName(u"Exit"_s);
-    Exit->setAccessibleName(u"Закрыть"_s);
-    Exit->setGeometry(twipsRect(240, 0, 255, 195));
-    Exit->setFaceColour(Qt::white);
-    Exit->setFont(look::font(look::Face::MsSansSerif, 7.8, true));
-    connect(Exit, &QPushButton::clicked, this, &QWidget::close);
 
     Text1->setObjectName(u"Text1"_s);
     Text1->setAccessibleName(u"Список сокращений"_s);
@@ -113,28 +94,4 @@ AbbreviationsWindow::~AbbreviationsWindow() = default;
 QString AbbreviationsWindow::abbreviationText()
 {
     return QString::fromUtf16(Abbreviations);
-}
-
-void AbbreviationsWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    QWidget* owner = placement::opener(this);
-    placement::centreOnOwner(this, owner);
-    // Owned by the window that shows it, the panel has no task-bar button of
-    // its own and stays above its owner.
-    if (owner && owner->windowHandle() && windowHandle())
-        windowHandle()->setTransientParent(owner->windowHandle());
-}
-
-void AbbreviationsWindow::keyPressEvent(QKeyEvent* event)
-{
-    // "X" is the cancel button, wherever the focus is.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        Exit->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -7,8 +7,6 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <climits>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,9 +41,9 @@ int PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
 
     dialog.setDialogTitle(printTitle());
     dialog.setCancelError(true);
+    // Replacing the text dropped any selection, so the dialog always offers
+    // the whole framed text as the print range.
     dialog.setFlags(PrinterDialog::ReturnDc | PrinterDialog::NoPageNums);
-    if (document.selLength() != 0 && dialog.flags() < INT_MAX)
-        dialog.setFlags(dialog.flags() + PrinterDialog::Selection);
 
     int result = 0;
     ignoringFailure([&] { result = dialog.showPrinter(); });

@@ -1,17 +1,11 @@
 #pragma once
 
-#include "sectionwindow.h"
+#include "readingwindow.h"
+
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
-class DragHandle;
-class GraphicalButton;
-class OutlineRect;
-class PrinterDialog;
-class RichTextBox;
-class TitleList;
 class RichTextDocument;
 
 // "Тесты": six titles of test sets and a reading pane. The window keeps its
@@ -19,7 +13,7 @@ class RichTextDocument;
 // printing did to a document is gone at the next opening. The store's one
 // document, the examination tickets with answers, is the sixth title's
 // material; the other titles show the demo placeholder and cannot be printed.
-class TestsWindow final : public SectionWindow
+class TestsWindow final : public ReadingWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TestsWindow)
@@ -31,25 +25,16 @@ public:
     static QStringList titles();
     // The test store element a title shows and prints, -1 for none.
     static int storeIndex(int titleIndex);
+    // The examination tickets with answers, the store's one document; a
+    // publisher replaces the file.
+    static QString ticketsResource();
 
     // Element index of the test store; null when there is none.
     RichTextDocument* rtb1(int index);
 
-    // The printer dialog Print uses; tests put in one that answers by itself.
-    PrinterDialog* cmd1() const;
-    void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
-
-    // Declared back to front: a later control lies over an earlier one.
-    DragHandle* const pic1;
-    OutlineRect* const Shape1;
-    RichTextBox* const RichTextBox1; // reading pane
-    GraphicalButton* const Command1; // Печать
-    TitleList* const List1;          // titles
+protected:
+    RichTextDocument* document(int titleIndex) override;
 
 private:
-    void showTest();
-    void printTest();
-
     std::vector<RichTextDocument> m_rtb1;
-    std::unique_ptr<PrinterDialog> m_cmd1;
 };

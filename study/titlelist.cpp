@@ -1,6 +1,5 @@
 #include "titlelist.h"
 
-#include "findbar.h"
 #include "look.h"
 
 using namespace Qt::StringLiterals;
@@ -19,20 +18,3 @@ TitleList::TitleList(const QRect& geometry, const QStringList& titles, QWidget* 
 }
 
 TitleList::~TitleList() = default;
-
-QList<KeyRow> TitleList::readingWindowKeys(const QString& heading, const QString& choose)
-{
-    QList<KeyRow> keys = {
-        {heading, {}},
-        {u"↑ ↓, Home, End"_s, choose},
-    };
-    keys += FindBar::keyRows();
-    keys += {
-        {u"Окно"_s, {}},
-        KeysPanel::tabRow(),
-        KeysPanel::buttonsRow(),
-        KeysPanel::copyRow(),
-        KeysPanel::dragHandleRow(),
-    };
-    return keys;
-}

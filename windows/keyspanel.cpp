@@ -4,15 +4,12 @@
 #include "graphicalbutton.h"
 #include "look.h"
 #include "outlinerect.h"
-#include "placement.h"
 #include "twips.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -35,26 +32,13 @@ QLabel* cell(QWidget* parent, const QString& text, const QFont& font, const QCol
 } // namespace
 
 KeysPanel::KeysPanel(const QList<KeyRow>& rows, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    // The button is made after the handle so that it lies over it.
-    , Shape1(new OutlineRect(QColor(look::Periwinkle), this))
-    , pic1(new DragHandle(this))
-    , Exit(new GraphicalButton(u"X"_s, this))
+    : BorderlessPanel(parent)
     , Caption(new QLabel(u"Клавиши"_s, this))
     , m_rows(rows)
 {
     setObjectName(u"keysPanel"_s);
     setWindowTitle(u"Клавиши"_s);
-    look::paintWhite(this);
-
-    Shape1->setObjectName(u"Shape1"_s);
-    Exit->setObjectName(u"Exit"_s);
-    Exit->setGeometry(twipsRect(240, 0, 255, 195));
-    Exit->setFaceColour(Qt::white);
-    Exit->setFont(look::font(look::Face::MsSansSerif, 7.8, true));
     Exit->setToolTip(u"Закрыть"_s);
-    Exit->setAccessibleName(u"Закрыть"_s);
-    connect(Exit, &QPushButton::clicked, this, &QWidget::close);
 
     Caption->setObjectName(u"Caption"_s);
     Caption->setFont(look::font(look::Face::Arial, 9.6, true));
@@ -138,14 +122,10 @@ KeyRow KeysPanel::dragHandleRow()
 
 void KeysPanel::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    Shape1->setGeometry(rect());
-    QWidget* owner = parentWidget() ? parentWidget()->window() : placement::opener(this);
-    placement::centreOnOwner(this, owner);
-    if (owner && owner->windowHandle() && windowHandle())
-        windowHandle()->setTransientParent(owner->windowHandle());
+    // The frame follows the size the rows gave the panel.
+    if (!event->spontaneous())
+        Shape1->setGeometry(rect());
+    BorderlessPanel::showEvent(event);
 }
 
 void KeysPanel::hideEvent(QHideEvent* event)
@@ -155,15 +135,4 @@ void KeysPanel::hideEvent(QHideEvent* event)
     // also where no window manager hands the activation back.
     if (QWidget* owner = parentWidget())
         owner->window()->activateWindow();
-}
-
-void KeysPanel::keyPressEvent(QKeyEvent* event)
-{
-    // "X" is the cancel button, wherever the focus is.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        Exit->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "borderlesspanel.h"
 #include "keyrow.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 
-class DragHandle;
-class GraphicalButton;
-class OutlineRect;
 class QLabel;
 
-// The small borderless panel "Клавиши" that lists the keys of the window it is
-// opened from, in the program's style: white, framed in periwinkle, with the
-// drag handle and an "X" that Escape presses. F1 opens it modally over its
-// window:
+// The borderless panel "Клавиши" that lists the keys of the window it is
+// opened from. F1 opens it modally over its window:
 //     KeysPanel::install(this, rows);
-class KeysPanel final : public QDialog
+class KeysPanel final : public BorderlessPanel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KeysPanel)
@@ -37,15 +32,11 @@ public:
     static KeyRow copyRow();
     static KeyRow dragHandleRow();
 
-    OutlineRect* const Shape1;
-    DragHandle* const pic1;
-    GraphicalButton* const Exit;
     QLabel* const Caption;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<KeyRow> m_rows;

@@ -52,6 +52,7 @@ void TestContentStore::entries()
 
     ContentStore& store = ContentStore::store(kind);
     QCOMPARE(store.count(), count);
+    QCOMPARE(store.placeholder(), placeholder);
     for (int i = 0; i < count; ++i) {
         const std::optional<QString> text = store.text(i);
         QVERIFY2(text.has_value(), qPrintable(u"entry %1"_s.arg(i)));

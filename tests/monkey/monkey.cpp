@@ -3,7 +3,6 @@
 #include "aboutwindow.h"
 #include "closingscreen.h"
 #include "contentstore.h"
-#include "demoplaceholder.h"
 #include "imageelement.h"
 #include "lectureswindow.h"
 #include "richtextbox.h"
@@ -150,7 +149,7 @@ Monkey::Monkey(quint32 seed, qint64 events, const QString& folder)
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &Monkey::step);
 
-    QFile tickets(u":/tests/00.rtf"_s);
+    QFile tickets(TestsWindow::ticketsResource());
     if (tickets.open(QIODevice::ReadOnly))
         m_tickets = RichTextDocument(tickets.readAll()).text();
 
@@ -568,12 +567,12 @@ void Monkey::checkPanes()
         if (auto* lectures = qobject_cast<LecturesWindow*>(w)) {
             const int i = lectures->List1->selectedIndex();
             const std::optional<QString> text = i < 0 ? QString() : ContentStore::lectures().text(i);
-            if (lectures->RichTextBox1->text() != text.value_or(demoPlaceholder()))
+            if (lectures->RichTextBox1->text() != text.value_or(ContentStore::lectures().placeholder()))
                 return fail(u"the lectures pane does not show the text of title %1"_s.arg(i));
         } else if (auto* tests = qobject_cast<TestsWindow*>(w)) {
             const int i = tests->List1->selectedIndex();
             const RichTextDocument* document = tests->rtb1(TestsWindow::storeIndex(i));
-            const QString expected = i < 0 ? QString() : document ? document->text() : demoPlaceholder();
+            const QString expected = i < 0 ? QString() : document ? document->text() : ContentStore::lectures().placeholder();
             if (tests->RichTextBox1->text() != expected)
                 return fail(u"the tests pane does not show the text of title %1"_s.arg(i));
         } else if (auto* viewer = qobject_cast<ViewerWindow*>(w)) {
