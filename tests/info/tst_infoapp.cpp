@@ -4,6 +4,7 @@
 #include "linklabel.h"
 #include "look.h"
 #include "mainmenu.h"
+#include "nextmodal.h"
 #include "recordingopener.h"
 #include "settings.h"
 #include "single.h"
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -88,9 +88,7 @@ void TestInfoApp::aboutFromTheMainMenu()
     about->setUrlOpener(&opener);
 
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
+    const NextModal next([&](QWidget* modal) {
         QCOMPARE(modal, about.data());
         QCOMPARE(modal->objectName(), u"about"_s);
         QVERIFY(about->isModal());
@@ -104,7 +102,6 @@ void TestInfoApp::aboutFromTheMainMenu()
         QCOMPARE(opener.urls.last().toString(), u"https://"_s + QString::fromUtf16(settings::WebAddress));
         QVERIFY(about->isVisible());
         seen = true;
-        about->close();
     });
     menu.button(MainMenu::About)->click();
     QVERIFY(seen);

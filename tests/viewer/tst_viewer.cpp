@@ -7,6 +7,7 @@
 #include "imageelement.h"
 #include "look.h"
 #include "mouse.h"
+#include "nextmodal.h"
 #include "picturearea.h"
 #include "richtextbox.h"
 #include "single.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 
@@ -201,12 +201,9 @@ void TestViewer::windowOpensModallyCentred()
     QTRY_VERIFY(!Single<ViewerWindow>::exists());
 
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
+    const NextModal next([&](QWidget* modal) {
         checkOpenedWindow(modal);
         seen = true;
-        if (modal)
-            modal->close();
     });
     Single<ViewerWindow>::get()->exec();
     QVERIFY(seen);
@@ -659,13 +656,10 @@ void TestViewer::commandButtons()
     for (const auto& b : buttons) {
         QString opened;
         QString searchText = u"unset"_s;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            QVERIFY(modal);
+        const NextModal next([&](QWidget* modal) {
             opened = modal->objectName();
             if (auto* dictionary = qobject_cast<DictionaryWindow*>(modal))
                 searchText = dictionary->Edit1->text();
-            modal->close();
         });
         b.button->click();
         QCOMPARE(opened, b.window);
@@ -736,13 +730,12 @@ void TestViewer::rightPressShowsMenuBeforeAnyChoice()
     const QPoint global = w->PictMain->mapToGlobal(at.toPoint());
     QMenu* shown = nullptr;
     QPoint shownAt;
-    QTimer::singleShot(0, this, [&] {
-        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (shown) {
-            shownAt = shown->pos();
-            shown->close();
-        }
-    });
+    const NextModal next(
+        [&](QWidget* popup) {
+            shown = qobject_cast<QMenu*>(popup);
+            shownAt = popup->pos();
+        },
+        NextModal::Kind::Popup);
     testmouse::press(w->PictMain, at, Qt::RightButton);
     QCOMPARE(shown, w->menu);
     // At the pointer, unless the screen's edge pushed it aside.

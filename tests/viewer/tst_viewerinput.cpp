@@ -3,6 +3,7 @@
 #include "imageelement.h"
 #include "look.h"
 #include "mouse.h"
+#include "nextmodal.h"
 #include "picturearea.h"
 #include "single.h"
 #include "twips.h"
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <array>
@@ -370,10 +370,8 @@ void TestViewerInput::doubleClickFitsAndBack()
     m_window->centrePicture();
     m_window->zoomIn();
     const Geometry zoomed = geometryOf(m_window->imMain);
-    QTimer::singleShot(0, m_window, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    // Should the right button open the menu, it is closed so the test goes on.
+    const NextModal menu([](QWidget*) {}, NextModal::Kind::Popup);
     testmouse::send(area, QEvent::MouseButtonDblClick, at, Qt::RightButton, Qt::RightButton);
     QCOMPARE(geometryOf(m_window->imMain), zoomed);
 }
