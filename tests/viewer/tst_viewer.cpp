@@ -2,9 +2,11 @@
 #include "contentstore.h"
 #include "dictionarywindow.h"
 #include "draghandle.h"
+#include "exact.h"
 #include "frame.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
+#include "listinput.h"
 #include "look.h"
 #include "mouse.h"
 #include "nextmodal.h"
@@ -28,13 +30,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-// QCOMPARE takes floats within 1e-5 of each other as equal; the element's
-// arithmetic is exact, and so are these comparisons.
-#define COMPARE_EXACT(actual, expected)                                                                          \
-    QVERIFY2((actual) == (expected), qPrintable(u"%1 is %2, expected %3"_s.arg(QString::fromLatin1(#actual))     \
-                                                    .arg(static_cast<double>(actual), 0, 'g', 17)              \
-                                                    .arg(static_cast<double>(expected), 0, 'g', 17)))
 
 // The specimen viewer as the student uses it. Each test opens the window's one
 // instance and closes it again, which unloads it.
@@ -585,7 +580,7 @@ void TestViewer::naturalSizeIsFilteredOnScaledScreens()
 void TestViewer::choosingByMouseAndArrowKeys()
 {
     QListWidget* list = m_window->ListMicro;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    testinput::clickRow(list, 3);
     QCOMPARE(list->currentRow(), 3);
     QCOMPARE(m_window->PictMain->background(), QColor(Qt::black));
     QCOMPARE(m_window->text1->text(), *ContentStore::micro().text(3));
