@@ -167,8 +167,10 @@ void TestInfoApp::theProgramEndsByItselfAfterExit()
     clock.start();
     program.start(QString::fromUtf8(MORPHEON_EXIT_DRIVER), {});
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-    // About two seconds of splash and ten of the closing screen.
-    const bool ended = program.waitForFinished(13000);
+    // About two seconds of splash and ten of the closing screen. The limit
+    // only stops a program that never ends: a sanitizer build or a busy
+    // machine takes seconds longer. The timings that matter are checked below.
+    const bool ended = program.waitForFinished(60000);
     const qint64 took = clock.elapsed();
     if (!ended) {
         program.kill();
