@@ -8,10 +8,10 @@
 #include <functional>
 #include <utility>
 
-// Checks the next modal window with inspect and closes it, unless inspect has
-// closed it already (with the key or button the test is about). Polls
-// briefly, so a window that never opens fails the test instead of leaving it
-// waiting.
+// Checks the next modal window (or popup menu) with inspect and closes it,
+// unless inspect has closed it already (with the key or button the test is
+// about). Polls briefly, so a window that never opens fails the test instead
+// of leaving it waiting.
 //
 // "Next" is one that opens after this object: a modal window that was open
 // already is passed over, so a NextModal made inside another one's inspect
