@@ -3,6 +3,7 @@
 #include "graphicalbutton.h"
 #include "look.h"
 #include "mainmenu.h"
+#include "nextmodal.h"
 #include "splashwindow.h"
 #include "twips.h"
 
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -227,8 +227,8 @@ void TestApp::noticeShowsThreeLines()
     MainMenu menu;
     menu.show();
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    const NextModal next([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), u"Демо версия"_s);
         QCOMPARE(box->icon(), QMessageBox::Information);

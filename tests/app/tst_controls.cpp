@@ -9,6 +9,7 @@
 #include "look.h"
 #include "mainmenu.h"
 #include "modalguard.h"
+#include "nextmodal.h"
 #include "picturearea.h"
 #include "richtextbox.h"
 #include "single.h"
@@ -20,7 +21,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -499,12 +499,11 @@ void TestControls::searchBoxTakesTheFocusWithTheCaretAtTheEnd()
 
     QWidget* opener = showWindow(path == u"look-up"_s ? u"viewer"_s : path);
     QVERIFY(QTest::qWaitForWindowActive(opener));
-    QTimer::singleShot(0, this, [&] {
-        auto* d = qobject_cast<DictionaryWindow*>(QApplication::activeModalWidget());
+    const NextModal next([&](QWidget* modal) {
+        auto* d = qobject_cast<DictionaryWindow*>(modal);
         QVERIFY(d);
         if (QTest::qWaitForWindowActive(d))
             check(d);
-        d->close();
     });
     if (path == u"look-up"_s) {
         auto* viewer = static_cast<ViewerWindow*>(opener);
@@ -555,12 +554,9 @@ void TestControls::opensCentredOnTheWindowItIsOpenedFrom()
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
 
     QPoint centre;
-    QTimer::singleShot(0, this, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (modal->objectName() == opened)
-                centre = modal->geometry().center();
-            modal->close();
-        }
+    const NextModal next([&](QWidget* modal) {
+        if (modal->objectName() == opened)
+            centre = modal->geometry().center();
     });
     if (auto* action = w->findChild<QAction*>(button))
         action->trigger();
@@ -598,10 +594,7 @@ void TestControls::activatingABlockedWindowBringsBackTheModalOne()
     // The student minimises the modal window, or it falls behind, and then
     // brings the window it blocks to the front.
     bool checked = false;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        const auto close = qScopeGuard([modal] { modal->close(); });
+    const NextModal next([&](QWidget* modal) {
         QCOMPARE(modal->objectName(), opened);
         QVERIFY(QTest::qWaitForWindowActive(modal));
         if (minimised) {

@@ -6,6 +6,7 @@
 #include "iconpicture.h"
 #include "lectureswindow.h"
 #include "mainmenu.h"
+#include "nextmodal.h"
 #include "settings.h"
 #include "single.h"
 #include "splashwindow.h"
@@ -29,7 +30,6 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -87,12 +87,8 @@ QStringList inspect(const QString& name, const Check& check)
         // Modal: the check runs inside its event loop.
         MainMenu menu;
         QStringList problems{u"the notice did not open"_s};
-        QTimer::singleShot(0, &menu, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box)
-                return;
+        const NextModal next([&](QWidget* box) {
             problems = QTest::qWaitForWindowExposed(box) ? check(box) : QStringList{u"not exposed"_s};
-            box->close();
         });
         menu.button(MainMenu::Questions)->click();
         return problems;

@@ -9,6 +9,7 @@
 #include "lectureswindow.h"
 #include "look.h"
 #include "mainmenu.h"
+#include "nextmodal.h"
 #include "outlinerect.h"
 #include "richtextbox.h"
 #include "splashwindow.h"
@@ -18,12 +19,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -43,22 +41,23 @@ struct Seen
 // F1 in window; the panel that opens is looked at and then closed with Esc.
 Seen pressF1(QWidget* window)
 {
-    auto seen = std::make_shared<Seen>();
-    QTimer::singleShot(0, window, [seen] {
-        auto* panel = qobject_cast<KeysPanel*>(QApplication::activeModalWidget());
+    Seen seen;
+    const NextModal next([&seen](QWidget* modal) {
+        auto* panel = qobject_cast<KeysPanel*>(modal);
         if (!panel)
             return;
-        seen->opened = true;
-        seen->parent = panel->parentWidget();
-        seen->rows = panel->rows();
+        seen.opened = true;
+        seen.parent = panel->parentWidget();
+        seen.rows = panel->rows();
         for (const QLabel* label : panel->findChildren<QLabel*>())
-            seen->texts.append(label->text());
+            seen.texts.append(label->text());
         QTest::keyClick(panel, Qt::Key_Escape);
     });
     QTest::keyClick(window, Qt::Key_F1);
-    // Nothing modal is left behind: the singleShot has run by now either way.
+    // The window underneath is active again only on the next turn of the
+    // event loop, as it is by a student's next key stroke.
     QCoreApplication::processEvents();
-    return *seen;
+    return seen;
 }
 
 bool hasRow(const QList<KeyRow>& rows, const QString& keys)
@@ -125,16 +124,16 @@ void TestKeysHelp::panelLooksLikeTheAbbreviations()
     QCOMPARE(panel.Exit->text(), u"X"_s);
     QCOMPARE(panel.Caption->text(), u"Клавиши"_s);
     QCOMPARE(panel.pic1->geometry().topLeft(), QPoint(0, -4));
-    QPointer<KeysPanel> open = &panel;
-    QTimer::singleShot(0, &panel, [open] {
-        QVERIFY(open && open->isVisible());
+    const NextModal next([&](QWidget* modal) {
+        QCOMPARE(modal, &panel);
+        QVERIFY(panel.isVisible());
         // Framed all round, every line inside the frame.
-        QCOMPARE(open->Shape1->geometry(), open->rect());
-        for (const QLabel* label : open->findChildren<QLabel*>())
-            QVERIFY(open->rect().contains(label->geometry()));
+        QCOMPARE(panel.Shape1->geometry(), panel.rect());
+        for (const QLabel* label : panel.findChildren<QLabel*>())
+            QVERIFY(panel.rect().contains(label->geometry()));
         // Opened over its window, centred on it.
-        QCOMPARE(open->geometry().center(), open->parentWidget()->geometry().center());
-        QTest::mouseClick(open->Exit, Qt::LeftButton);
+        QCOMPARE(panel.geometry().center(), panel.parentWidget()->geometry().center());
+        QTest::mouseClick(panel.Exit, Qt::LeftButton);
     });
     panel.exec();
     QVERIFY(!panel.isVisible());

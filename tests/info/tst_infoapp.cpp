@@ -4,6 +4,7 @@
 #include "linklabel.h"
 #include "look.h"
 #include "mainmenu.h"
+#include "nextmodal.h"
 #include "recordingopener.h"
 #include "settings.h"
 #include "single.h"
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -88,9 +88,7 @@ void TestInfoApp::aboutFromTheMainMenu()
     about->setUrlOpener(&opener);
 
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
+    const NextModal next([&](QWidget* modal) {
         QCOMPARE(modal, about.data());
         QCOMPARE(modal->objectName(), u"about"_s);
         QVERIFY(about->isModal());
@@ -104,7 +102,6 @@ void TestInfoApp::aboutFromTheMainMenu()
         QCOMPARE(opener.urls.last().toString(), u"https://"_s + QString::fromUtf16(settings::WebAddress));
         QVERIFY(about->isVisible());
         seen = true;
-        about->close();
     });
     menu.button(MainMenu::About)->click();
     QVERIFY(seen);
@@ -170,8 +167,10 @@ void TestInfoApp::theProgramEndsByItselfAfterExit()
     clock.start();
     program.start(QString::fromUtf8(MORPHEON_EXIT_DRIVER), {});
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-    // About two seconds of splash and ten of the closing screen.
-    const bool ended = program.waitForFinished(13000);
+    // About two seconds of splash and ten of the closing screen. The limit
+    // only stops a program that never ends: a sanitizer build or a busy
+    // machine takes seconds longer. The timings that matter are checked below.
+    const bool ended = program.waitForFinished(60000);
     const qint64 took = clock.elapsed();
     if (!ended) {
         program.kill();

@@ -6,16 +6,9 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include <stdexcept>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Any error number but the cancel code.
-constexpr int OtherError = 28660;
-
-} // namespace
 
 MonkeyPrinterDialog::MonkeyPrinterDialog(QWidget* owner, PrintLog& log)
     : m_owner(owner)
@@ -29,9 +22,7 @@ int MonkeyPrinterDialog::showPrinter()
 {
     using Answer = PrintLog::Answer;
     const QString pdf = QDir(m_log.folder).filePath(u"print-%1.pdf"_s.arg(++m_log.shown));
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setOutputFileName(pdf);
+    m_printer = fakeprinter::pdfPrinter(pdf);
     m_printer->setDocName(documentName());
 
     QDialog dialog(m_owner);
@@ -48,33 +39,23 @@ int MonkeyPrinterDialog::showPrinter()
         {u"Ошибка"_s, Answer::Fail},
         {u"Сбой"_s, Answer::Throw},
     };
-    for (const auto& b : buttons) {
-        auto* button = new QPushButton(b.caption, &dialog);
+    for (int i = 0; i < int(std::size(buttons)); ++i) {
+        auto* button = new QPushButton(buttons[i].caption, &dialog);
         row->addWidget(button);
-        const int code = static_cast<int>(b.answer) + 1; // 0 is a rejection
-        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, code] { dialog.done(code); });
-        if (b.answer == Answer::Print)
+        // 0 is a rejection: a button ends the dialog with its place plus one.
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, i] { dialog.done(i + 1); });
+        if (buttons[i].answer == Answer::Print)
             button->setDefault(true);
     }
 
     m_log.open = true;
     const int code = dialog.exec();
     m_log.open = false;
-    const Answer answer = code == 0 ? Answer::Cancel : static_cast<Answer>(code - 1);
+    const Answer answer = code == 0 ? Answer::Cancel : buttons[code - 1].answer;
     m_log.done.append({answer, pdf});
-
-    switch (answer) {
-    case Answer::Print:
-        return 0;
-    case Answer::Cancel:
-        return cancelError() ? CancelError : 0;
-    case Answer::Fail:
-        return OtherError;
-    case Answer::Throw:
-        break;
-    }
-    // Thrown once the dialog's own event loop is over, as a failing dialog would.
-    throw std::runtime_error("printer dialog failed");
+    // A throw comes once the dialog's own event loop is over, as from a
+    // failing dialog.
+    return fakeprinter::reply(answer, *this);
 }
 
 QPagedPaintDevice* MonkeyPrinterDialog::device()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakeprinter.h"
 #include "printerdialog.h"
 
 #include <QList>
@@ -14,7 +15,7 @@ class QWidget;
 // What the monkey's printer dialogs report to the monkey.
 struct PrintLog
 {
-    enum class Answer { Print, Cancel, Fail, Throw };
+    using Answer = fakeprinter::Answer;
     struct Outcome
     {
         Answer answer;

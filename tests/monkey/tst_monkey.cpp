@@ -1,8 +1,12 @@
 #include "monkey.h"
+#include "monkeycommit.h"
 #include "startup.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -14,10 +18,42 @@ constexpr qint64 DefaultEvents = 5000;
 constexpr qint64 DefaultEvents = 20000;
 #endif
 
+// The seed where the source is no git checkout.
+constexpr quint32 FixedSeed = 1;
+
+struct Seed
+{
+    quint32 value = 0;
+    QString from; // for the log: where the seed came from
+    QString error;
+};
+
+// What MORPHEON_MONKEY_SEED asks for: nothing, the commit's seed; "random",
+// a new one; a number, that one again.
+Seed chooseSeed(const QString& asked, const QByteArray& commit)
+{
+    if (asked.isEmpty()) {
+        // The commit's first eight hex digits, which anyone can read off it.
+        bool ok = false;
+        const quint32 value = commit.left(8).toUInt(&ok, 16);
+        if (commit.size() >= 8 && ok)
+            return {value, u"from commit %1; MORPHEON_MONKEY_SEED=random for another"_s.arg(QString::fromLatin1(commit)), {}};
+        return {FixedSeed, u"fixed, as the source is no git checkout; MORPHEON_MONKEY_SEED=random for another"_s, {}};
+    }
+    if (asked == u"random"_s)
+        return {QRandomGenerator::global()->generate(), u"random, as asked"_s, {}};
+    bool ok = false;
+    const quint32 value = asked.toUInt(&ok);
+    if (!ok)
+        return {0, {}, u"MORPHEON_MONKEY_SEED is neither \"random\" nor a number from 0 to 4294967295"_s};
+    return {value, u"as asked"_s, {}};
+}
+
 } // namespace
 
-// The whole program under random input. MORPHEON_MONKEY_SEED replays a run,
-// MORPHEON_MONKEY_EVENTS sets its length.
+// The whole program under random input, from a seed that the commit under
+// test gives unless MORPHEON_MONKEY_SEED asks for a random one or replays a
+// run; MORPHEON_MONKEY_EVENTS sets its length.
 class TestMonkey final : public QObject
 {
     Q_OBJECT
@@ -29,6 +65,9 @@ private Q_SLOTS:
     void initTestCase();
     void foundSeeds_data();
     void foundSeeds();
+    void seedChoice_data();
+    void seedChoice();
+    void randomSeedOnlyWhenAsked();
     void randomRun();
 
 private:
@@ -88,17 +127,57 @@ void TestMonkey::foundSeeds()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
+void TestMonkey::seedChoice_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QByteArray>("commit");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<quint32>("seed");
+    const QByteArray commit = "9fc87ef0d1c2b3a4958676a5b4c3d2e1f0a9b8c7";
+    QTest::newRow("the commit's") << QString() << commit << true << 0x9fc87ef0U;
+    QTest::newRow("no checkout") << QString() << QByteArray() << true << FixedSeed;
+    QTest::newRow("a replay") << u"4294967295"_s << commit << true << 4294967295U;
+    QTest::newRow("a replay of 0") << u"0"_s << commit << true << 0U;
+    QTest::newRow("a number too large") << u"4294967296"_s << commit << false << 0U;
+    QTest::newRow("a negative number") << u"-1"_s << commit << false << 0U;
+    QTest::newRow("a word") << u"randomly"_s << commit << false << 0U;
+}
+
+void TestMonkey::seedChoice()
+{
+    QFETCH(QString, asked);
+    QFETCH(QByteArray, commit);
+    QFETCH(bool, valid);
+    QFETCH(quint32, seed);
+    const Seed chosen = chooseSeed(asked, commit);
+    QCOMPARE(chosen.error.isEmpty(), valid);
+    if (valid)
+        QCOMPARE(chosen.value, seed);
+    // The same commit, the same seed.
+    QCOMPARE(chooseSeed(asked, commit).value, chosen.value);
+}
+
+void TestMonkey::randomSeedOnlyWhenAsked()
+{
+    const QByteArray commit = "9fc87ef0d1c2b3a4958676a5b4c3d2e1f0a9b8c7";
+    const Seed first = chooseSeed(u"random"_s, commit);
+    QVERIFY(first.error.isEmpty());
+    // Two draws alike, once in four billion times.
+    QVERIFY(chooseSeed(u"random"_s, commit).value != first.value);
+}
+
 void TestMonkey::randomRun()
 {
+    const Seed seed = chooseSeed(qEnvironmentVariable("MORPHEON_MONKEY_SEED"), MORPHEON_MONKEY_COMMIT);
+    QVERIFY2(seed.error.isEmpty(), qPrintable(seed.error));
+    std::printf("monkey: seed %u, %s\n", seed.value, qPrintable(seed.from));
+    std::fflush(stdout);
     bool ok = true;
-    const QString seedText = qEnvironmentVariable("MORPHEON_MONKEY_SEED");
-    const quint32 seed = seedText.isEmpty() ? QRandomGenerator::global()->generate() : seedText.toUInt(&ok);
-    QVERIFY2(ok, "MORPHEON_MONKEY_SEED is not a number from 0 to 4294967295");
     const QString eventsText = qEnvironmentVariable("MORPHEON_MONKEY_EVENTS");
     const qint64 events = eventsText.isEmpty() ? DefaultEvents : eventsText.toLongLong(&ok);
     QVERIFY2(ok && events > 0, "MORPHEON_MONKEY_EVENTS is not a positive number");
 
-    const QString failure = runMonkey(seed, events);
+    const QString failure = runMonkey(seed.value, events);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 

@@ -6,6 +6,7 @@
 #include "linebreaks.h"
 #include "look.h"
 #include "mouse.h"
+#include "nextmodal.h"
 #include "outlinerect.h"
 #include "richtextbox.h"
 #include "placement.h"
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -125,15 +125,11 @@ template <class W>
 bool TestReference::execWith(const std::function<void(W*)>& check, QWidget* opener)
 {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (w) {
+    const NextModal next([&](QWidget* modal) {
+        if (auto* w = qobject_cast<W*>(modal)) {
             ran = true;
             check(w);
         }
-        // Close whatever is modal, so a failed check cannot hang the test.
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
     });
     placement::openModal(Single<W>::get(), opener);
     return ran;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakeprinter.h"
 #include "printerdialog.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 // A printer dialog that answers by itself. Its printer, when it has one,
 // writes a PDF file, so a test can read back what was printed; a file that
@@ -16,25 +16,14 @@
 class TestPrinterDialog final : public PrinterDialog
 {
 public:
-    enum class Answer {
-        Print,  // the user picks the printer and confirms
-        Cancel, // the user cancels
-        Fail,   // the dialog reports an error other than cancelling
-        Throw,  // the dialog fails without reporting anything
-        NoPrinter, // no printer is installed, so there is none to choose
-    };
-    // Any error number but the cancel code.
-    static constexpr int OtherError = 28660;
+    using Answer = fakeprinter::Answer;
 
     // Without a pdfPath the dialog hands back no device.
     explicit TestPrinterDialog(Answer answer, const QString& pdfPath = QString())
         : m_answer(answer)
     {
-        if (!pdfPath.isEmpty()) {
-            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            m_printer->setOutputFormat(QPrinter::PdfFormat);
-            m_printer->setOutputFileName(pdfPath);
-        }
+        if (!pdfPath.isEmpty())
+            m_printer = fakeprinter::pdfPrinter(pdfPath);
     }
 
     struct Showing
@@ -55,19 +44,7 @@ public:
             m_printer->setDocName(documentName());
         if (whileOpen)
             whileOpen();
-        switch (m_answer) {
-        case Answer::Print:
-            return 0;
-        case Answer::Cancel:
-            return cancelError() ? CancelError : 0;
-        case Answer::Fail:
-            return OtherError;
-        case Answer::NoPrinter:
-            return NoDefaultPrinter;
-        case Answer::Throw:
-            break;
-        }
-        throw std::runtime_error("printer dialog failed");
+        return fakeprinter::reply(m_answer, *this);
     }
 
     QPagedPaintDevice* device() override { return m_printer.get(); }

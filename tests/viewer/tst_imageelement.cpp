@@ -1,3 +1,4 @@
+#include "exact.h"
 #include "imageelement.h"
 #include "picturearea.h"
 #include "twips.h"
@@ -9,13 +10,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-// QCOMPARE takes floats within 1e-5 of each other as equal; the element's
-// arithmetic is exact, and so are these comparisons.
-#define COMPARE_EXACT(actual, expected)                                                                          \
-    QVERIFY2((actual) == (expected), qPrintable(u"%1 is %2, expected %3"_s.arg(QString::fromLatin1(#actual))     \
-                                                    .arg(static_cast<double>(actual), 0, 'g', 17)              \
-                                                    .arg(static_cast<double>(expected), 0, 'g', 17)))
 
 // The image element's arithmetic with exact expected values, and what the
 // picture area paints from it.

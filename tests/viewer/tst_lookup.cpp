@@ -2,6 +2,7 @@
 #include "graphicalbutton.h"
 #include "look.h"
 #include "mouse.h"
+#include "nextmodal.h"
 #include "richtextbox.h"
 #include "single.h"
 #include "viewerwindow.h"
@@ -77,23 +78,24 @@ void TestLookup::chooseMacro0()
 TestLookup::Seen TestLookup::lookUpThroughPopup()
 {
     Seen seen;
-    QTimer::singleShot(0, this, [this, &seen] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(popup == m_viewer->slovar);
-        QCOMPARE(popup->actions(), QList<QAction*>{m_viewer->posmotret});
-        QTimer::singleShot(0, this, [&seen] {
-            auto* dictionary = qobject_cast<DictionaryWindow*>(QApplication::activeModalWidget());
-            QVERIFY(dictionary);
-            seen.opened = true;
-            seen.searchText = dictionary->Edit1->text();
-            seen.caret = dictionary->Edit1->cursorPosition();
-            if (QListWidgetItem* item = dictionary->List1->currentItem(); item && item->isSelected())
-                seen.selectedTerm = item->text();
-            dictionary->close();
-        });
-        popup->setActiveAction(m_viewer->posmotret);
-        QTest::keyClick(popup, Qt::Key_Return);
+    const NextModal lookedUp([&seen](QWidget* modal) {
+        auto* dictionary = qobject_cast<DictionaryWindow*>(modal);
+        QVERIFY(dictionary);
+        seen.opened = true;
+        seen.searchText = dictionary->Edit1->text();
+        seen.caret = dictionary->Edit1->cursorPosition();
+        if (QListWidgetItem* item = dictionary->List1->currentItem(); item && item->isSelected())
+            seen.selectedTerm = item->text();
     });
+    const NextModal chosen(
+        [this](QWidget* shown) {
+            auto* popup = qobject_cast<QMenu*>(shown);
+            QVERIFY(popup == m_viewer->slovar);
+            QCOMPARE(popup->actions(), QList<QAction*>{m_viewer->posmotret});
+            popup->setActiveAction(m_viewer->posmotret);
+            QTest::keyClick(popup, Qt::Key_Return);
+        },
+        NextModal::Kind::Popup);
     testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
     return seen;
 }
@@ -171,12 +173,13 @@ void TestLookup::escapeClosesThePopupAndSendsNothing()
 {
     chooseMacro0();
     bool closed = false;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        QVERIFY(popup == m_viewer->slovar);
-        QTest::keyClick(popup, Qt::Key_Escape);
-        closed = true;
-    });
+    const NextModal next(
+        [&](QWidget* popup) {
+            QVERIFY(popup == m_viewer->slovar);
+            QTest::keyClick(popup, Qt::Key_Escape);
+            closed = true;
+        },
+        NextModal::Kind::Popup);
     testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
     QVERIFY(closed);
     QVERIFY(!Single<DictionaryWindow>::exists());
@@ -189,33 +192,29 @@ void TestLookup::theReleaseOfTheKeyThatOpenedTheDictionaryIsNotItsOwn()
     const QString word = u"абсцесс"_s;
     m_viewer->text1->setSelection(static_cast<int>(m_viewer->text1->text().indexOf(word)), static_cast<int>(word.size()));
     bool checked = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(popup);
-        QTimer::singleShot(0, this, [&] {
-            auto* dictionary = qobject_cast<DictionaryWindow*>(QApplication::activeModalWidget());
-            QVERIFY(dictionary);
-            auto check = [&] {
-                // Enter went down in the popup and comes up in the search box.
-                QTest::keyRelease(dictionary->Edit1, Qt::Key_Return);
-                QCOMPARE(dictionary->Edit1->text(), word);
-                QVERIFY(dictionary->edit2->text().isEmpty());
-                // A whole key stroke of its own still shows the definition.
-                QTest::keyClick(dictionary->Edit1, Qt::Key_Return);
-                QVERIFY(dictionary->edit2->text().startsWith(word + u" - "_s));
-                checked = true;
-            };
-            check();
-            dictionary->close();
-        });
-        // Down to the item, and Enter pressed, not yet released.
-        QTest::keyClick(popup, Qt::Key_Down);
-        if (popup->activeAction() != m_viewer->posmotret) {
-            popup->close();
-            QFAIL("Down does not reach the popup's item");
-        }
-        QTest::keyPress(popup, Qt::Key_Return);
+    const NextModal lookedUp([&](QWidget* modal) {
+        auto* dictionary = qobject_cast<DictionaryWindow*>(modal);
+        QVERIFY(dictionary);
+        // Enter went down in the popup and comes up in the search box.
+        QTest::keyRelease(dictionary->Edit1, Qt::Key_Return);
+        QCOMPARE(dictionary->Edit1->text(), word);
+        QVERIFY(dictionary->edit2->text().isEmpty());
+        // A whole key stroke of its own still shows the definition.
+        QTest::keyClick(dictionary->Edit1, Qt::Key_Return);
+        QVERIFY(dictionary->edit2->text().startsWith(word + u" - "_s));
+        checked = true;
     });
+    const NextModal chosen(
+        [&](QWidget* shown) {
+            auto* popup = qobject_cast<QMenu*>(shown);
+            QVERIFY(popup);
+            // Down to the item, and Enter pressed, not yet released.
+            QTest::keyClick(popup, Qt::Key_Down);
+            if (popup->activeAction() != m_viewer->posmotret)
+                QFAIL("Down does not reach the popup's item");
+            QTest::keyPress(popup, Qt::Key_Return);
+        },
+        NextModal::Kind::Popup);
     testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
     QVERIFY(checked);
 }

@@ -2,11 +2,14 @@
 #include "contentstore.h"
 #include "dictionarywindow.h"
 #include "draghandle.h"
+#include "exact.h"
 #include "frame.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
+#include "listinput.h"
 #include "look.h"
 #include "mouse.h"
+#include "nextmodal.h"
 #include "picturearea.h"
 #include "richtextbox.h"
 #include "single.h"
@@ -23,18 +26,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-// QCOMPARE takes floats within 1e-5 of each other as equal; the element's
-// arithmetic is exact, and so are these comparisons.
-#define COMPARE_EXACT(actual, expected)                                                                          \
-    QVERIFY2((actual) == (expected), qPrintable(u"%1 is %2, expected %3"_s.arg(QString::fromLatin1(#actual))     \
-                                                    .arg(static_cast<double>(actual), 0, 'g', 17)              \
-                                                    .arg(static_cast<double>(expected), 0, 'g', 17)))
 
 // The specimen viewer as the student uses it. Each test opens the window's one
 // instance and closes it again, which unloads it.
@@ -201,12 +196,9 @@ void TestViewer::windowOpensModallyCentred()
     QTRY_VERIFY(!Single<ViewerWindow>::exists());
 
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
+    const NextModal next([&](QWidget* modal) {
         checkOpenedWindow(modal);
         seen = true;
-        if (modal)
-            modal->close();
     });
     Single<ViewerWindow>::get()->exec();
     QVERIFY(seen);
@@ -588,7 +580,7 @@ void TestViewer::naturalSizeIsFilteredOnScaledScreens()
 void TestViewer::choosingByMouseAndArrowKeys()
 {
     QListWidget* list = m_window->ListMicro;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    testinput::clickRow(list, 3);
     QCOMPARE(list->currentRow(), 3);
     QCOMPARE(m_window->PictMain->background(), QColor(Qt::black));
     QCOMPARE(m_window->text1->text(), *ContentStore::micro().text(3));
@@ -659,13 +651,10 @@ void TestViewer::commandButtons()
     for (const auto& b : buttons) {
         QString opened;
         QString searchText = u"unset"_s;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            QVERIFY(modal);
+        const NextModal next([&](QWidget* modal) {
             opened = modal->objectName();
             if (auto* dictionary = qobject_cast<DictionaryWindow*>(modal))
                 searchText = dictionary->Edit1->text();
-            modal->close();
         });
         b.button->click();
         QCOMPARE(opened, b.window);
@@ -736,13 +725,12 @@ void TestViewer::rightPressShowsMenuBeforeAnyChoice()
     const QPoint global = w->PictMain->mapToGlobal(at.toPoint());
     QMenu* shown = nullptr;
     QPoint shownAt;
-    QTimer::singleShot(0, this, [&] {
-        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (shown) {
-            shownAt = shown->pos();
-            shown->close();
-        }
-    });
+    const NextModal next(
+        [&](QWidget* popup) {
+            shown = qobject_cast<QMenu*>(popup);
+            shownAt = popup->pos();
+        },
+        NextModal::Kind::Popup);
     testmouse::press(w->PictMain, at, Qt::RightButton);
     QCOMPARE(shown, w->menu);
     // At the pointer, unless the screen's edge pushed it aside.

@@ -1,8 +1,10 @@
 #include "contentstore.h"
+#include "exact.h"
 #include "graphicalbutton.h"
 #include "imageelement.h"
 #include "look.h"
 #include "mouse.h"
+#include "nextmodal.h"
 #include "picturearea.h"
 #include "single.h"
 #include "twips.h"
@@ -14,20 +16,12 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <array>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-// QCOMPARE takes floats within 1e-5 of each other as equal; the element's
-// arithmetic is exact, and so are these comparisons.
-#define COMPARE_EXACT(actual, expected)                                                                          \
-    QVERIFY2((actual) == (expected), qPrintable(u"%1 is %2, expected %3"_s.arg(QString::fromLatin1(#actual))     \
-                                                    .arg(static_cast<double>(actual), 0, 'g', 17)              \
-                                                    .arg(static_cast<double>(expected), 0, 'g', 17)))
 
 namespace {
 
@@ -370,10 +364,8 @@ void TestViewerInput::doubleClickFitsAndBack()
     m_window->centrePicture();
     m_window->zoomIn();
     const Geometry zoomed = geometryOf(m_window->imMain);
-    QTimer::singleShot(0, m_window, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    // Should the right button open the menu, it is closed so the test goes on.
+    const NextModal menu([](QWidget*) {}, NextModal::Kind::Popup);
     testmouse::send(area, QEvent::MouseButtonDblClick, at, Qt::RightButton, Qt::RightButton);
     QCOMPARE(geometryOf(m_window->imMain), zoomed);
 }

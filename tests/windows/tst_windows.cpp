@@ -1,10 +1,10 @@
 #include "modalactivation.h"
+#include "nextmodal.h"
 #include "single.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -63,16 +63,14 @@ void TestWindows::closedModalWindowGivesTheKeysBack()
     bool outerActive = false;
     bool innerActive = false;
     QWidget* afterInner = nullptr;
-    QTimer::singleShot(0, &outer, [&] {
-        outerActive = QTest::qWaitForWindowActive(&outer);
-        QTimer::singleShot(0, &inner, [&] {
-            innerActive = QTest::qWaitForWindowActive(&inner);
-            inner.close();
+    const NextModal next([&](QWidget* modal) {
+        outerActive = modal == &outer && QTest::qWaitForWindowActive(&outer);
+        const NextModal over([&](QWidget* window) {
+            innerActive = window == &inner && QTest::qWaitForWindowActive(&inner);
         });
         inner.exec();
         if (QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000))
             afterInner = QApplication::activeWindow();
-        outer.close();
     });
     outer.exec();
     QVERIFY(outerActive);
