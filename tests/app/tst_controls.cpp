@@ -6,6 +6,7 @@
 #include "imageelement.h"
 #include "lectureswindow.h"
 #include "listbox.h"
+#include "listinput.h"
 #include "look.h"
 #include "mainmenu.h"
 #include "modalguard.h"
@@ -99,14 +100,6 @@ private:
 int contrast(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-void clickEntry(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {})
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
 }
 
 } // namespace
@@ -374,12 +367,12 @@ void TestControls::aChoiceStays()
     QVERIFY(QTest::qWaitForWindowActive(w));
     auto* box = qobject_cast<ListBox*>(control(w, list));
     QVERIFY(box);
-    clickEntry(box, entry);
+    testinput::clickRow(box, entry);
     QCOMPARE(box->selectedIndex(), entry);
     QSignalSpy chosen(box, &ListBox::chosen);
 
     // Ctrl+click on the chosen entry, and with the keyboard Ctrl+Space.
-    clickEntry(box, entry, Qt::ControlModifier);
+    testinput::clickRow(box, entry, Qt::ControlModifier);
     QCOMPARE(box->selectedIndex(), entry);
     QTest::keyClick(box, Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(box->selectedIndex(), entry);
@@ -421,11 +414,11 @@ void TestControls::everyClickOnAnEntryIsOneChoice()
     auto* box = qobject_cast<ListBox*>(control(w, list));
     QVERIFY(box);
     QSignalSpy chosen(box, &ListBox::chosen);
-    clickEntry(box, 2);
+    testinput::clickRow(box, 2);
     QCOMPARE(chosen.size(), 1);
-    clickEntry(box, 2);
+    testinput::clickRow(box, 2);
     QCOMPARE(chosen.size(), 2);
-    clickEntry(box, 1);
+    testinput::clickRow(box, 1);
     QCOMPARE(chosen.size(), 3);
     // A right press is not a choice of the chosen entry.
     QTest::mouseClick(box->viewport(), Qt::RightButton, {}, box->visualItemRect(box->item(1)).center());
@@ -437,13 +430,13 @@ void TestControls::clickingTheShownSpecimenShowsItAfresh()
 {
     auto* viewer = static_cast<ViewerWindow*>(showWindow(u"viewer"_s));
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
-    clickEntry(viewer->ListMicro, 0);
+    testinput::clickRow(viewer->ListMicro, 0);
     const QRectF natural(viewer->imMain->left(), viewer->imMain->top(), viewer->imMain->width(),
                          viewer->imMain->height());
     viewer->BtnEnh3->click();
     viewer->BtnEnh3->click();
     QVERIFY(viewer->imMain->width() > natural.width());
-    clickEntry(viewer->ListMicro, 0);
+    testinput::clickRow(viewer->ListMicro, 0);
     QCOMPARE(QRectF(viewer->imMain->left(), viewer->imMain->top(), viewer->imMain->width(), viewer->imMain->height()),
              natural);
 }
@@ -508,7 +501,7 @@ void TestControls::searchBoxTakesTheFocusWithTheCaretAtTheEnd()
     if (path == u"look-up"_s) {
         auto* viewer = static_cast<ViewerWindow*>(opener);
         viewer->Option2->click();
-        clickEntry(viewer->ListMacro, 0);
+        testinput::clickRow(viewer->ListMacro, 0);
         const int at = int(viewer->text1->text().indexOf(text));
         QVERIFY(at >= 0);
         viewer->text1->setSelection(at, int(text.size()));
