@@ -8,7 +8,7 @@
 #include "listbox.h"
 #include "look.h"
 #include "mainmenu.h"
-#include "modalguard.h"
+#include "modality.h"
 #include "picturearea.h"
 #include "richtextbox.h"
 #include "single.h"
@@ -145,7 +145,7 @@ private Q_SLOTS:
 void TestControls::initTestCase()
 {
     look::installFonts();
-    ModalGuard::install();
+    Modality::install();
 }
 
 void TestControls::cleanup()
