@@ -148,15 +148,6 @@ void KeysPanel::showEvent(QShowEvent* event)
         windowHandle()->setTransientParent(owner->windowHandle());
 }
 
-void KeysPanel::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-    // Back to the window it was opened over, with its focus where it was,
-    // also where no window manager hands the activation back.
-    if (QWidget* owner = parentWidget())
-        owner->window()->activateWindow();
-}
-
 void KeysPanel::keyPressEvent(QKeyEvent* event)
 {
     // "X" is the cancel button, wherever the focus is.

@@ -185,10 +185,11 @@ void Modality::modalShown(QWidget* window)
 {
     if (!window->isModal() || openers().contains(window))
         return;
-    // The new window is not active yet: the active one is its opener.
-    QWidget* active = QApplication::activeWindow();
-    if (active != window)
-        openers().insert(window, active);
+    // Opened over its parent, where it has one. Otherwise the new window is
+    // not active yet: the active one is its opener.
+    QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (opener != window)
+        openers().insert(window, opener);
 }
 
 void Modality::modalClosed(QWidget* window)
@@ -198,15 +199,19 @@ void Modality::modalClosed(QWidget* window)
         return;
     const QPointer<QWidget> opener = found.value();
     openers().erase(found);
-    // Qt has taken the keys from the window by now. Where the window system
-    // has given them to another window, it knows best.
-    if (QApplication::activeWindow() && QApplication::activeWindow() != window)
-        return;
     QWidget* next = QApplication::activeModalWidget();
     if (!next || next == window)
         next = opener;
-    if (next && next != window && next->isVisible())
-        next->activateWindow();
+    if (!next || next == window || !next->isVisible())
+        return;
+    // Qt has taken the keys from the window by now. Where the window system
+    // has given them to another window, it knows best. The window to go back
+    // to is asked for even when it has them still: a window closed before it
+    // was given the keys may yet be given them, after it has gone.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != window && active != next)
+        return;
+    next->activateWindow();
 }
 
 void Modality::windowActivated(QWindow* window)

@@ -32,8 +32,8 @@ public:
     ~Modality() override;
 
     // The window that window is opened over, while it is open modally: the
-    // one named by setOpener(); else, once installed, the window that was
-    // active when it opened. nullptr for any other window.
+    // one named by setOpener(); else, once installed, its parent's window or
+    // the window that was active when it opened. nullptr for any other window.
     static QWidget* opener(const QWidget* window);
 
     // Names the window that window is opened over (nullptr: none) until it

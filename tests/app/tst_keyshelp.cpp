@@ -9,6 +9,7 @@
 #include "lectureswindow.h"
 #include "look.h"
 #include "mainmenu.h"
+#include "modality.h"
 #include "outlinerect.h"
 #include "richtextbox.h"
 #include "splashwindow.h"
@@ -109,6 +110,7 @@ private Q_SLOTS:
 void TestKeysHelp::initTestCase()
 {
     look::installFonts();
+    Modality::install();
 }
 
 void TestKeysHelp::panelLooksLikeTheAbbreviations()

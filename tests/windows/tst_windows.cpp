@@ -98,6 +98,9 @@ void TestWindows::keysGoBackToTheWindowItWasOpenedOver_data()
     QTest::addColumn<bool>("otherActive");
     QTest::addColumn<bool>("closedAtOnce");
     QTest::newRow("openModal, another window active") << Opening::OpenModal << true << false;
+    QTest::newRow("openModal, closed before it had the keys") << Opening::OpenModal << false << true;
+    QTest::newRow("parent, another window active") << Opening::WithParent << true << false;
+    QTest::newRow("keys panel, closed before it had the keys") << Opening::KeysPanel << false << true;
 }
 
 // Wherever the keys were when the modal window opened, and whether or not it
