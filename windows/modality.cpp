@@ -141,7 +141,10 @@ bool Modality::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType())
+    // A window minimised or restored by the window system is sent a
+    // spontaneous hide or show: it has neither closed nor opened, and its
+    // opener stays blocked.
+    if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
         return false;
     auto* window = static_cast<QWidget*>(watched);
     if (!window->isWindow())

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void closedModalWindowGivesTheKeysBack();
     void keysGoBackToTheWindowItWasOpenedOver_data();
     void keysGoBackToTheWindowItWasOpenedOver();
+    void minimisedModalWindowStaysMinimised();
 };
 
 namespace {
@@ -145,6 +146,32 @@ void TestWindows::keysGoBackToTheWindowItWasOpenedOver()
     QVERIFY(hadTheKeys);
     QTRY_COMPARE(QApplication::activeWindow(), &base);
     QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+// Minimising is not closing: the window it blocks stays blocked, and nothing
+// brings the minimised window back unasked. Closed from there, it hands the
+// keys back as ever.
+void TestWindows::minimisedModalWindowStaysMinimised()
+{
+    Modality::install();
+    QWidget base;
+    base.show();
+    QVERIFY(QTest::qWaitForWindowActive(&base));
+
+    QDialog modal;
+    bool active = false;
+    bool undone = true;
+    QTimer::singleShot(0, &modal, [&] {
+        active = QTest::qWaitForWindowActive(&modal);
+        modal.showMinimized();
+        undone = QTest::qWaitFor(
+            [&] { return !modal.isMinimized() || QApplication::activeWindow() == &base; }, 300);
+        modal.close();
+    });
+    placement::openModal(&modal, &base);
+    QVERIFY(active);
+    QVERIFY(!undone);
+    QTRY_COMPARE(QApplication::activeWindow(), &base);
 }
 
 QTEST_MAIN(TestWindows)
