@@ -2,8 +2,7 @@
 
 #include "classicpalette.h"
 #include "look.h"
-#include "modalactivation.h"
-#include "modalguard.h"
+#include "modality.h"
 #include "settings.h"
 #include "splashwindow.h"
 
@@ -114,8 +113,7 @@ void completeStartUp()
 {
     look::installFonts();
     QApplication::setWindowIcon(look::windowIcon());
-    ModalGuard::install();
-    ModalActivation::install();
+    Modality::install();
 }
 
 void prepareApplication()

@@ -127,12 +127,3 @@ void KeysPanel::showEvent(QShowEvent* event)
         Shape1->setGeometry(rect());
     BorderlessPanel::showEvent(event);
 }
-
-void KeysPanel::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-    // Back to the window it was opened over, with its focus where it was,
-    // also where no window manager hands the activation back.
-    if (QWidget* owner = parentWidget())
-        owner->window()->activateWindow();
-}

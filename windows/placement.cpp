@@ -1,9 +1,9 @@
 #include "placement.h"
 
+#include "modality.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QHash>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -20,25 +20,19 @@ void centreOn(QWidget* window, const QRect& area)
     window->setGeometry(r);
 }
 
-QHash<const QWidget*, QPointer<QWidget>>& openers()
-{
-    static QHash<const QWidget*, QPointer<QWidget>> windows;
-    return windows;
-}
-
 } // namespace
 
 int openModal(QDialog* window, QWidget* opener)
 {
-    openers().insert(window, opener ? opener->window() : nullptr);
+    Modality::setOpener(window, opener);
     const int result = window->exec();
-    openers().remove(window);
+    Modality::forgetOpener(window);
     return result;
 }
 
 QWidget* opener(const QWidget* window)
 {
-    return openers().value(window);
+    return Modality::opener(window);
 }
 
 void centreOnScreen(QWidget* window)

@@ -8,12 +8,13 @@ class QWidget;
 namespace placement {
 
 // Shows window modally over opener, the window it is opened from, and
-// returns when it has closed. The opener is passed, not guessed from the
-// active window: there may be none, or another one.
+// returns when it has closed; the keys go back to opener then (Modality).
+// The opener is passed, not guessed from the active window: there may be
+// none, or another one.
 int openModal(QDialog* window, QWidget* opener);
 
-// The window that window is being opened from by openModal(), while it is
-// open; nullptr when it was shown otherwise.
+// The window that window is opened over while it is open modally, as
+// Modality::opener() tells it.
 QWidget* opener(const QWidget* window);
 
 // Centres window's client area on the screen's available area.

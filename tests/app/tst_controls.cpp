@@ -9,7 +9,7 @@
 #include "listinput.h"
 #include "look.h"
 #include "mainmenu.h"
-#include "modalguard.h"
+#include "modality.h"
 #include "nextmodal.h"
 #include "picturearea.h"
 #include "richtextbox.h"
@@ -138,7 +138,7 @@ private Q_SLOTS:
 void TestControls::initTestCase()
 {
     look::installFonts();
-    ModalGuard::install();
+    Modality::install();
 }
 
 void TestControls::cleanup()

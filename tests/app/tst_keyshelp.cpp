@@ -9,6 +9,7 @@
 #include "lectureswindow.h"
 #include "look.h"
 #include "mainmenu.h"
+#include "modality.h"
 #include "nextmodal.h"
 #include "outlinerect.h"
 #include "richtextbox.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
 void TestKeysHelp::initTestCase()
 {
     look::installFonts();
+    Modality::install();
 }
 
 void TestKeysHelp::panelLooksLikeTheAbbreviations()

@@ -1,10 +1,15 @@
-#include "modalactivation.h"
+#include "keyspanel.h"
+#include "modality.h"
 #include "nextmodal.h"
+#include "placement.h"
 #include "single.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +20,9 @@ class TestWindows final : public QObject
 private Q_SLOTS:
     void singleWindowLifecycle();
     void closedModalWindowGivesTheKeysBack();
+    void keysGoBackToTheWindowItWasOpenedOver_data();
+    void keysGoBackToTheWindowItWasOpenedOver();
+    void minimisedModalWindowStaysMinimised();
 };
 
 namespace {
@@ -27,7 +35,11 @@ public:
     static inline int alive = 0;
 };
 
+enum class Opening { OpenModal, WithParent, KeysPanel };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Opening)
 
 void TestWindows::singleWindowLifecycle()
 {
@@ -53,7 +65,7 @@ void TestWindows::singleWindowLifecycle()
 // on this platform hands them on.
 void TestWindows::closedModalWindowGivesTheKeysBack()
 {
-    ModalActivation::install();
+    Modality::install();
     QWidget base;
     base.show();
     QVERIFY(QTest::qWaitForWindowActive(&base));
@@ -76,6 +88,85 @@ void TestWindows::closedModalWindowGivesTheKeysBack()
     QVERIFY(outerActive);
     QVERIFY(innerActive);
     QCOMPARE(afterInner, &outer);
+    QTRY_COMPARE(QApplication::activeWindow(), &base);
+}
+
+void TestWindows::keysGoBackToTheWindowItWasOpenedOver_data()
+{
+    QTest::addColumn<Opening>("opening");
+    QTest::addColumn<bool>("otherActive");
+    QTest::addColumn<bool>("closedAtOnce");
+    QTest::newRow("openModal, another window active") << Opening::OpenModal << true << false;
+    QTest::newRow("openModal, closed before it had the keys") << Opening::OpenModal << false << true;
+    QTest::newRow("parent, another window active") << Opening::WithParent << true << false;
+    QTest::newRow("keys panel, closed before it had the keys") << Opening::KeysPanel << false << true;
+}
+
+// Wherever the keys were when the modal window opened, and whether or not it
+// ever had them, its window has them again once it closes, with the focus
+// where it was.
+void TestWindows::keysGoBackToTheWindowItWasOpenedOver()
+{
+    QFETCH(Opening, opening);
+    QFETCH(bool, otherActive);
+    QFETCH(bool, closedAtOnce);
+    Modality::install();
+    QWidget base;
+    base.setGeometry(40, 40, 300, 200);
+    new QLineEdit(&base);
+    auto* focused = new QLineEdit(&base);
+    focused->move(0, 40);
+    base.show();
+    focused->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&base));
+    QWidget other;
+    if (otherActive) {
+        other.setGeometry(500, 40, 200, 150);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+
+    std::unique_ptr<QDialog> modal;
+    if (opening == Opening::KeysPanel)
+        modal = std::make_unique<KeysPanel>(QList<KeyRow>{{u"F1"_s, u"эта справка"_s}}, &base);
+    else
+        modal = std::make_unique<QDialog>(opening == Opening::WithParent ? &base : nullptr);
+    bool hadTheKeys = closedAtOnce;
+    const NextModal next([&](QWidget* shown) {
+        if (!closedAtOnce)
+            hadTheKeys = QTest::qWaitForWindowActive(shown);
+    });
+    if (opening == Opening::OpenModal)
+        placement::openModal(modal.get(), &base);
+    else
+        modal->exec();
+    QVERIFY(hadTheKeys);
+    QTRY_COMPARE(QApplication::activeWindow(), &base);
+    QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+// Minimising is not closing: the window it blocks stays blocked, and nothing
+// brings the minimised window back unasked. Closed from there, it hands the
+// keys back as ever.
+void TestWindows::minimisedModalWindowStaysMinimised()
+{
+    Modality::install();
+    QWidget base;
+    base.show();
+    QVERIFY(QTest::qWaitForWindowActive(&base));
+
+    QDialog modal;
+    bool active = false;
+    bool undone = true;
+    const NextModal next([&](QWidget* shown) {
+        active = QTest::qWaitForWindowActive(shown);
+        shown->showMinimized();
+        undone = QTest::qWaitFor(
+            [&] { return !shown->isMinimized() || QApplication::activeWindow() == &base; }, 300);
+    });
+    placement::openModal(&modal, &base);
+    QVERIFY(active);
+    QVERIFY(!undone);
     QTRY_COMPARE(QApplication::activeWindow(), &base);
 }
 

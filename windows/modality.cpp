@@ -1,7 +1,8 @@
-#include "modalguard.h"
+#include "modality.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -18,10 +19,19 @@
 
 namespace {
 
-QPointer<ModalGuard>& instance()
+QPointer<Modality>& instance()
 {
-    static QPointer<ModalGuard> guard;
-    return guard;
+    static QPointer<Modality> modality;
+    return modality;
+}
+
+// Each window open modally with the window it was opened over. It is kept
+// apart from the installed object so that openModal() names openers, and
+// windows centre on them, also where nothing is installed.
+QHash<const QWidget*, QPointer<QWidget>>& openers()
+{
+    static QHash<const QWidget*, QPointer<QWidget>> windows;
+    return windows;
 }
 
 #ifdef MORPHEON_HAVE_XCB
@@ -83,40 +93,70 @@ std::uint32_t pressedWindow(const xcb_generic_event_t* event)
 
 } // namespace
 
-ModalGuard::ModalGuard(QObject* parent)
+Modality::Modality(QObject* parent)
     : QObject(parent)
 {
 }
 
-ModalGuard::~ModalGuard() = default;
+Modality::~Modality() = default;
 
-void ModalGuard::install()
+void Modality::install()
 {
-    if (!instance().isNull() || !qApp)
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || !instance().isNull())
         return;
-    auto* guard = new ModalGuard(qApp);
-    instance() = guard;
-    qApp->installEventFilter(guard);
-    qApp->installNativeEventFilter(guard);
-    connect(qApp, &QGuiApplication::focusWindowChanged, guard, &ModalGuard::windowActivated);
+    auto* modality = new Modality(app);
+    instance() = modality;
+    app->installEventFilter(modality);
+    app->installNativeEventFilter(modality);
+    connect(app, &QGuiApplication::focusWindowChanged, modality, &Modality::windowActivated);
 }
 
-bool ModalGuard::eventFilter(QObject* watched, QEvent* event)
+QWidget* Modality::opener(const QWidget* window)
 {
+    return openers().value(window);
+}
+
+void Modality::setOpener(const QWidget* window, QWidget* opener)
+{
+    openers().insert(window, opener ? opener->window() : nullptr);
+}
+
+void Modality::forgetOpener(const QWidget* window)
+{
+    openers().remove(window);
+}
+
+bool Modality::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
     // Qt tells each window when a modal one starts and stops blocking it;
     // the window, not its widget, is what presses and activation name.
     if (watched->isWindowType()) {
-        if (event->type() == QEvent::WindowBlocked) {
+        if (type == QEvent::WindowBlocked) {
             m_blocked.insert(watched);
-            connect(watched, &QObject::destroyed, this, &ModalGuard::forget, Qt::UniqueConnection);
-        } else if (event->type() == QEvent::WindowUnblocked) {
+            connect(watched, &QObject::destroyed, this, &Modality::forgetBlocked, Qt::UniqueConnection);
+        } else if (type == QEvent::WindowUnblocked) {
             m_blocked.remove(watched);
         }
+        return false;
     }
+    // A window minimised or restored by the window system is sent a
+    // spontaneous hide or show: it has neither closed nor opened, and its
+    // opener stays blocked.
+    if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
+        return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow())
+        return false;
+    if (type == QEvent::Show)
+        modalShown(window);
+    else
+        modalClosed(window);
     return false;
 }
 
-bool ModalGuard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+bool Modality::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
 #ifdef MORPHEON_HAVE_XCB
     // Qt drops a press on a blocked window before any widget sees it, so it
@@ -144,18 +184,51 @@ bool ModalGuard::nativeEventFilter(const QByteArray& eventType, void* message, q
     return false;
 }
 
-void ModalGuard::windowActivated(QWindow* window)
+void Modality::modalShown(QWidget* window)
+{
+    if (!window->isModal() || openers().contains(window))
+        return;
+    // Opened over its parent, where it has one. Otherwise the new window is
+    // not active yet: the active one is its opener.
+    QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (opener != window)
+        openers().insert(window, opener);
+}
+
+void Modality::modalClosed(QWidget* window)
+{
+    const auto found = openers().constFind(window);
+    if (found == openers().constEnd())
+        return;
+    const QPointer<QWidget> opener = found.value();
+    openers().erase(found);
+    QWidget* next = QApplication::activeModalWidget();
+    if (!next || next == window)
+        next = opener;
+    if (!next || next == window || !next->isVisible())
+        return;
+    // Qt has taken the keys from the window by now. Where the window system
+    // has given them to another window, it knows best. The window to go back
+    // to is asked for even when it has them still: a window closed before it
+    // was given the keys may yet be given them, after it has gone.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != window && active != next)
+        return;
+    next->activateWindow();
+}
+
+void Modality::windowActivated(QWindow* window)
 {
     if (window && m_blocked.contains(window))
         bringBackModal();
 }
 
-void ModalGuard::forget(QObject* window)
+void Modality::forgetBlocked(QObject* window)
 {
     m_blocked.remove(window);
 }
 
-void ModalGuard::bringBackModal()
+void Modality::bringBackModal()
 {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (modal->isMinimized())

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QSet>
+
+class QWidget;
+class QWindow;
+
+// What the desktop does around a modal window, done by the program wherever
+// the window system leaves it undone:
+// - A window manager may let the student minimise the modal window, which
+//   leaves on screen only windows that do not react. A press on a blocked
+//   window, or its activation from the task bar or the keyboard, brings the
+//   modal window back instead: restored if minimised, raised and active.
+// - When a modal window closes, the keys go back to the window it was opened
+//   over. Windows and most window managers do that themselves; where nothing
+//   does (an X server without a window manager, the offscreen platform) the
+//   program would be left without an active window: keys would reach no
+//   window, and the next window would find no opener to centre on.
+class Modality final : public QObject, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Modality)
+
+public:
+    // Watches the application's windows from now on, as long as the
+    // application lives; a second call does nothing. Call before the first
+    // modal window opens.
+    static void install();
+
+    ~Modality() override;
+
+    // The window that window is opened over, while it is open modally: the
+    // one named by setOpener(); else, once installed, its parent's window or
+    // the window that was active when it opened. nullptr for any other window.
+    static QWidget* opener(const QWidget* window);
+
+    // Names the window that window is opened over (nullptr: none) until it
+    // closes or forgetOpener() is called, whichever window is active
+    // meanwhile. For placement::openModal().
+    static void setOpener(const QWidget* window, QWidget* opener);
+    static void forgetOpener(const QWidget* window);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    explicit Modality(QObject* parent);
+
+    void modalShown(QWidget* window);
+    void modalClosed(QWidget* window);
+    void windowActivated(QWindow* window);
+    void forgetBlocked(QObject* window);
+    static void bringBackModal();
+
+    // The windows Qt has told blocked, and not yet unblocked.
+    QSet<const QObject*> m_blocked;
+};
