@@ -3,6 +3,7 @@
 #include "draghandle.h"
 #include "graphicalbutton.h"
 #include "look.h"
+#include "modality.h"
 #include "outlinerect.h"
 #include "placement.h"
 #include "twips.h"
@@ -38,7 +39,7 @@ void BorderlessPanel::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    QWidget* owner = parentWidget() ? parentWidget()->window() : placement::opener(this);
+    QWidget* owner = parentWidget() ? parentWidget()->window() : Modality::opener(this);
     placement::centreOnOwner(this, owner);
     // Owned by the window that shows it, the panel has no task-bar button of
     // its own and stays above its owner.

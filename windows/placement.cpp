@@ -30,11 +30,6 @@ int openModal(QDialog* window, QWidget* opener)
     return result;
 }
 
-QWidget* opener(const QWidget* window)
-{
-    return Modality::opener(window);
-}
-
 void centreOnScreen(QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -13,10 +13,6 @@ namespace placement {
 // none, or another one.
 int openModal(QDialog* window, QWidget* opener);
 
-// The window that window is opened over while it is open modally, as
-// Modality::opener() tells it.
-QWidget* opener(const QWidget* window);
-
 // Centres window's client area on the screen's available area.
 void centreOnScreen(QWidget* window);
 // Centres window's client area on owner's, or on the screen without an owner.

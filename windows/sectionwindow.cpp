@@ -1,6 +1,7 @@
 #include "sectionwindow.h"
 
 #include "look.h"
+#include "modality.h"
 #include "placement.h"
 #include "twips.h"
 
@@ -31,7 +32,7 @@ void SectionWindow::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     if (m_centre == Centre::OnOpener)
-        placement::centreOnOwner(this, placement::opener(this));
+        placement::centreOnOwner(this, Modality::opener(this));
     else
         placement::centreOnScreen(this);
 }
