@@ -225,21 +225,24 @@ void Micrograph::placeGlands()
         const QPointF c(x, m_rng.uniform(top, bottom));
         if (c.x() - 0.5 * r < transitionAt(c.y()))
             continue;
-        bool fits = true;
-        for (const Gland &other : m_glands) {
-            const double d = std::hypot(c.x() - other.centre.x(), c.y() - other.centre.y());
-            if (d < 0.65 * (r + other.radius)) {
-                fits = false;
-                break;
-            }
-        }
-        if (!fits)
+        if (!clearOfGlands(c, r, 0.65, 0.0))
             continue;
         Gland gland;
         gland.centre = c;
         gland.radius = r;
         m_glands.push_back(gland);
     }
+}
+
+// Whether a gland of radius r at c keeps clear of every gland placed so far:
+// its centre at least scale times the two radii plus gap from theirs.
+bool Micrograph::clearOfGlands(QPointF c, double r, double scale, double gap) const
+{
+    for (const Gland &other : m_glands) {
+        if (std::hypot(c.x() - other.centre.x(), c.y() - other.centre.y()) < scale * (r + other.radius) + gap)
+            return false;
+    }
+    return true;
 }
 
 void Micrograph::placeNormalGlands()
@@ -257,14 +260,7 @@ void Micrograph::placeNormalGlands()
         const QPointF c(x, m_rng.uniform(top, bottom));
         if (c.x() + r + 6.0 > transitionAt(c.y()))
             continue;
-        bool fits = true;
-        for (const Gland &other : m_glands) {
-            if (std::hypot(c.x() - other.centre.x(), c.y() - other.centre.y()) < r + other.radius + 2.5) {
-                fits = false;
-                break;
-            }
-        }
-        if (!fits)
+        if (!clearOfGlands(c, r, 1.0, 2.5))
             continue;
         Gland gland;
         gland.centre = c;
@@ -291,14 +287,7 @@ void Micrograph::placeInvadingGlands()
         if (y + 0.4 * r > front)
             continue;
         const QPointF c(x, y);
-        bool fits = true;
-        for (const Gland &other : m_glands) {
-            if (std::hypot(c.x() - other.centre.x(), c.y() - other.centre.y()) < 1.25 * (r + other.radius) + 7.0) {
-                fits = false;
-                break;
-            }
-        }
-        if (!fits)
+        if (!clearOfGlands(c, r, 1.25, 7.0))
             continue;
         Gland gland;
         gland.centre = c;

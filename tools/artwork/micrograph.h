@@ -77,6 +77,7 @@ private:
     double muscleAngle(QPointF point) const;
     bool inDesmoplasia(QPointF point) const;
 
+    bool clearOfGlands(QPointF c, double r, double scale, double gap) const;
     void placeGlands();
     void placeNormalGlands();
     void placeInvadingGlands();
