@@ -273,6 +273,11 @@ void PictureArea::mousePressEvent(QMouseEvent* event)
 
 void PictureArea::mouseMoveEvent(QMouseEvent* event)
 {
+    // The release may have gone to another window, such as a panel that opened
+    // over this one while the button was down; a move with no button held
+    // says the hold is over.
+    if (event->buttons() == Qt::NoButton)
+        m_grabbed = false;
     const QPointF at = toElement(event->position());
     if (!m_grabbed && !isOverElement(at)) {
         // Outside the element the area's own pointer shows.
@@ -336,6 +341,10 @@ void PictureArea::wheelEvent(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
     // While a button holds the picture, a zoom would shift it under the drag.
+    // The wheel's own buttons tell whether one still does, whoever had its
+    // release.
+    if (event->buttons() == Qt::NoButton)
+        m_grabbed = false;
     if (delta == 0 || m_grabbed) {
         event->ignore();
         return;

@@ -91,7 +91,9 @@ private:
     QPointer<QMenu> m_menu;
     // The pointer shape the element shows once the mouse has been over it.
     Qt::CursorShape m_elementPointer = Qt::ArrowCursor;
-    // A press on the element keeps the moves coming to it until release.
+    // A press on the element keeps the moves coming to it until release, or
+    // until a move or the wheel comes with no button held: the release may
+    // have gone elsewhere.
     bool m_grabbed = false;
     // Wheel rotation short of a whole notch, kept for the next event.
     int m_wheelRemainder = 0;
