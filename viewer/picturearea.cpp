@@ -5,7 +5,6 @@
 #include "twips.h"
 
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -114,11 +113,6 @@ void PictureArea::setBackground(const QColor& colour)
         return;
     m_background = colour;
     update();
-}
-
-void PictureArea::setPopupMenu(QMenu* menu)
-{
-    m_menu = menu;
 }
 
 void PictureArea::paintEvent(QPaintEvent*)
@@ -260,11 +254,10 @@ void PictureArea::mousePressEvent(QMouseEvent* event)
         m_press.y = static_cast<float>(at.y());
         break;
     case Qt::RightButton:
-        // The release goes to the menu, which is modal: exec() returns when it
-        // closes, after the chosen command.
+        // The release goes to the menu, which is modal: the signal returns
+        // when it closes, after the chosen command.
         m_grabbed = false;
-        if (m_menu)
-            m_menu->exec(event->globalPosition().toPoint());
+        Q_EMIT menuRequested(event->globalPosition().toPoint());
         break;
     default:
         break;
