@@ -222,6 +222,9 @@ ViewerWindow::ViewerWindow(QWidget* parent)
         if (button == Qt::RightButton)
             runPopup(slovar, globalPos);
     });
+    // The same popup from the keyboard, at the caret.
+    connect(text1, &RichTextBox::menuKeyPressed, this,
+            [this](const QPoint& globalPos) { runPopup(slovar, globalPos); });
     connect(posmotret, &QAction::triggered, this, &ViewerWindow::lookUp);
 
     // Selecting an option button, by the student or from code, is its click.
@@ -247,6 +250,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     keys += {
         {u"Описание"_s, {}},
         {u"Правая кнопка"_s, u"посмотреть выделенное слово в словаре"_s},
+        {u"Клавиша меню, Shift+F10"_s, u"то же меню с клавиатуры, у курсора"_s},
         KeysPanel::copyRow(),
         {u"Окно"_s, {}},
         KeysPanel::tabRow(),

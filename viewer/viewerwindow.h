@@ -57,7 +57,7 @@ public:
     QAction* dalshe = nullptr;
     QAction* cherta = nullptr;
     QAction* centre = nullptr;
-    // Shown by a right press in the description pane.
+    // Shown by a right press in the description pane, or its menu keys.
     QMenu* slovar = nullptr;
     QAction* posmotret = nullptr;
 
