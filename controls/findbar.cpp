@@ -70,6 +70,11 @@ FindBar::FindBar(RichTextBox* pane)
         else
             open();
     });
+    // Esc closes the field from anywhere in the window too, the pane
+    // included; while the field is closed Esc is left to the window.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &FindBar::dismiss);
 }
 
 FindBar::~FindBar() = default;
@@ -104,6 +109,7 @@ void FindBar::open()
         m_pane->setBottomStrip(sizeHint().height());
         place();
         show();
+        m_escape->setEnabled(true);
         raise();
         if (!text().isEmpty())
             search();
@@ -118,6 +124,7 @@ void FindBar::dismiss()
         return;
     const bool hadFocus = hasFocus();
     hide();
+    m_escape->setEnabled(false);
     m_noteTimer.stop();
     m_note.clear();
     m_matches.clear();

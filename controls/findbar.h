@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class QLabel;
+class QShortcut;
 class RichTextBox;
 
 // A find field along the bottom edge of a reading pane, over the pane. Ctrl+F
@@ -15,8 +16,9 @@ class RichTextBox;
 // every match and moves the caret to the first one from where it stood; Enter
 // or F3 goes to the next match, Shift with either to the one before, wrapping
 // at the ends. Letter case does not count, nor the difference between "е"
-// and "ё". Esc closes it, and so does a new text in the pane. Only the pane's
-// marks and caret change: its text never does.
+// and "ё". Esc closes it, wherever the focus is in the window, and so does a
+// new text in the pane. Only the pane's marks and caret change: its text
+// never does.
 class FindBar final : public QLineEdit
 {
     Q_OBJECT
@@ -67,6 +69,8 @@ private:
     // The pane's text area, under the pane's frame and beside its scroll bar.
     QWidget* m_textArea;
     QLabel* m_status;
+    // Esc anywhere in the window, while the field is open.
+    QShortcut* m_escape = nullptr;
     QTimer m_noteTimer;
     QPointer<QWidget> m_focusBefore;
     QList<int> m_matches;

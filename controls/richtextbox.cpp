@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -87,8 +88,34 @@ void RichTextBox::mousePressEvent(QMouseEvent* event)
     QPlainTextEdit::mousePressEvent(event);
 }
 
+void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        event->accept();
+        Q_EMIT menuKeyPressed(caretPoint());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
 void RichTextBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The windows show their own popup menus on the right press.
+    // The windows show their own popup menus on the right press, and on the
+    // keys above. A platform that reports those keys only as a request for a
+    // context menu is answered the same way; one that reports them as keys
+    // too sends the request while the popup is open, and it goes there.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        Q_EMIT menuKeyPressed(caretPoint());
     event->accept();
+}
+
+QPoint RichTextBox::caretPoint() const
+{
+    const QRect caret = cursorRect();
+    const QRect area = viewport()->rect();
+    const QPoint at(std::clamp(caret.left(), area.left(), area.right()),
+                    std::clamp(caret.bottom() + 1, area.top(), area.bottom()));
+    return viewport()->mapToGlobal(at);
 }

@@ -33,12 +33,20 @@ Q_SIGNALS:
     // Any mouse button pressed over the text, before the box handles it; a
     // right press never changes the selection.
     void pressed(Qt::MouseButton button, const QPoint& globalPos);
+    // The context-menu key or Shift+F10: a popup for the selection goes to
+    // globalPos, at the caret. The selection stays as it is.
+    void menuKeyPressed(const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Below the caret, kept inside the text area when the caret is scrolled
+    // out of it; on the screen.
+    QPoint caretPoint() const;
+
     qsizetype sourceIndex(int displayPosition) const;
     int displayPosition(qsizetype sourceIndex) const;
 

@@ -5,7 +5,6 @@
 #include "twips.h"
 
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -114,11 +113,6 @@ void PictureArea::setBackground(const QColor& colour)
         return;
     m_background = colour;
     update();
-}
-
-void PictureArea::setPopupMenu(QMenu* menu)
-{
-    m_menu = menu;
 }
 
 void PictureArea::paintEvent(QPaintEvent*)
@@ -260,11 +254,10 @@ void PictureArea::mousePressEvent(QMouseEvent* event)
         m_press.y = static_cast<float>(at.y());
         break;
     case Qt::RightButton:
-        // The release goes to the menu, which is modal: exec() returns when it
-        // closes, after the chosen command.
+        // The release goes to the menu, which is modal: the signal returns
+        // when it closes, after the chosen command.
         m_grabbed = false;
-        if (m_menu)
-            m_menu->exec(event->globalPosition().toPoint());
+        Q_EMIT menuRequested(event->globalPosition().toPoint());
         break;
     default:
         break;
@@ -273,6 +266,11 @@ void PictureArea::mousePressEvent(QMouseEvent* event)
 
 void PictureArea::mouseMoveEvent(QMouseEvent* event)
 {
+    // The release may have gone to another window, such as a panel that opened
+    // over this one while the button was down; a move with no button held
+    // says the hold is over.
+    if (event->buttons() == Qt::NoButton)
+        m_grabbed = false;
     const QPointF at = toElement(event->position());
     if (!m_grabbed && !isOverElement(at)) {
         // Outside the element the area's own pointer shows.
@@ -336,6 +334,10 @@ void PictureArea::wheelEvent(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
     // While a button holds the picture, a zoom would shift it under the drag.
+    // The wheel's own buttons tell whether one still does, whoever had its
+    // release.
+    if (event->buttons() == Qt::NoButton)
+        m_grabbed = false;
     if (delta == 0 || m_grabbed) {
         event->ignore();
         return;

@@ -4,16 +4,14 @@
 #include "keyspanel.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QWidget>
 
-class QMenu;
 class QPainter;
 
 // The picture box that holds an image element: it paints its background and
 // the part of the element's picture that falls inside it, and takes the mouse
 // for the element. A press on the element sets the four-headed pointer, a left
-// press records the press point, a right press shows the popup menu; a move
+// press records the press point, a right press asks for the popup menu; a move
 // with the left button alone drags the picture.
 //
 // Painting samples only the visible part of the picture, so it costs the same
@@ -43,14 +41,16 @@ public:
     QColor background() const;
     void setBackground(const QColor& colour);
 
-    // The menu a right press on the element shows.
-    void setPopupMenu(QMenu* menu);
-
     // Its keys and mouse actions, for the keys panel of its window.
     static QList<KeyRow> keyRows();
 
     // How many device pixels of sampled picture the area keeps for repaints.
     qsizetype cachedPixelCount() const;
+
+Q_SIGNALS:
+    // A right press on the element: its window shows the popup menu at
+    // globalPos, and returns once the menu has closed.
+    void menuRequested(const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,10 +88,11 @@ private:
     PressPoint& m_press;
     QSizeF m_twipsSize;
     QColor m_background = Qt::white;
-    QPointer<QMenu> m_menu;
     // The pointer shape the element shows once the mouse has been over it.
     Qt::CursorShape m_elementPointer = Qt::ArrowCursor;
-    // A press on the element keeps the moves coming to it until release.
+    // A press on the element keeps the moves coming to it until release, or
+    // until a move or the wheel comes with no button held: the release may
+    // have gone elsewhere.
     bool m_grabbed = false;
     // Wheel rotation short of a whole notch, kept for the next event.
     int m_wheelRemainder = 0;

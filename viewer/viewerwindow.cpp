@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -190,7 +191,8 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     cherta->setObjectName(u"cherta"_s);
     centre = menu->addAction(u"&Центрировать"_s);
     centre->setObjectName(u"centre"_s);
-    PictMain->setPopupMenu(menu);
+    connect(PictMain, &PictureArea::menuRequested, this,
+            [this](const QPoint& globalPos) { runPopup(menu, globalPos); });
 
     slovar = new QMenu(u"Словарь"_s, this);
     slovar->setObjectName(u"slovar"_s);
@@ -218,8 +220,11 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     // the text selected before it.
     connect(text1, &RichTextBox::pressed, this, [this](Qt::MouseButton button, const QPoint& globalPos) {
         if (button == Qt::RightButton)
-            slovar->exec(globalPos);
+            runPopup(slovar, globalPos);
     });
+    // The same popup from the keyboard, at the caret.
+    connect(text1, &RichTextBox::menuKeyPressed, this,
+            [this](const QPoint& globalPos) { runPopup(slovar, globalPos); });
     connect(posmotret, &QAction::triggered, this, &ViewerWindow::lookUp);
 
     // Selecting an option button, by the student or from code, is its click.
@@ -245,6 +250,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     keys += {
         {u"Описание"_s, {}},
         {u"Правая кнопка"_s, u"посмотреть выделенное слово в словаре"_s},
+        {u"Клавиша меню, Shift+F10"_s, u"то же меню с клавиатуры, у курсора"_s},
         KeysPanel::copyRow(),
         {u"Окно"_s, {}},
         KeysPanel::tabRow(),
@@ -258,6 +264,39 @@ ViewerWindow::ViewerWindow(QWidget* parent)
 }
 
 ViewerWindow::~ViewerWindow() = default;
+
+void ViewerWindow::runPopup(QMenu* popup, const QPoint& globalPos)
+{
+    m_openPopup = popup;
+    popup->exec(globalPos);
+    m_openPopup = nullptr;
+    if (m_closeAfterPopup) {
+        m_closeAfterPopup = false;
+        close();
+    }
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_openPopup) {
+        // The window system may close the window while its popup is open.
+        // The popup closes first, choosing nothing, and the window follows
+        // once the popup's call has returned, so that the handler that opened
+        // the popup never runs on in a deleted window.
+        m_closeAfterPopup = true;
+        m_openPopup->close();
+        event->ignore();
+        return;
+    }
+    SectionWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // Closed, the window is gone for the student: no item of its popups acts
+    // any more, however it is reached.
+    for (const QMenu* popup : {menu, slovar})
+        for (QAction* item : popup->actions())
+            item->setEnabled(false);
+}
 
 PressPoint& ViewerWindow::imPress()
 {

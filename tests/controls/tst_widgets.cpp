@@ -5,6 +5,9 @@
 #include "outlinerect.h"
 #include "richtextbox.h"
 
+#include <QContextMenuEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +19,8 @@ class TestWidgets final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void boxGivesSelectionInSourceCharacters();
+    void boxMenuKeysAskForAPopupAtTheCaret_data();
+    void boxMenuKeysAskForAPopupAtTheCaret();
     void dragHandleButtons_data();
     void dragHandleButtons();
     void dragHandleKeepsGrabbedPoint();
@@ -60,6 +65,70 @@ void TestWidgets::boxGivesSelectionInSourceCharacters()
     // The student cannot change what the box shows.
     QTest::keyClicks(&box, u"xyz"_s);
     QCOMPARE(box.text(), text);
+}
+
+void TestWidgets::boxMenuKeysAskForAPopupAtTheCaret_data()
+{
+    // A key, or with Qt::Key_unknown the platform's keyboard request for a
+    // context menu (as Windows reports both keys); asks for the popup or not.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+    QTest::newRow("keyboard request") << int(Qt::Key_unknown) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("F10 alone") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Ctrl+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("Ctrl+menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+}
+
+void TestWidgets::boxMenuKeysAskForAPopupAtTheCaret()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, asks);
+    RichTextBox box;
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(u"Строка %1: абсцесс печени"_s.arg(i));
+    box.setText(lines.join(u"\r\n"_s));
+    box.resize(300, 120);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy asked(&box, &RichTextBox::menuKeyPressed);
+
+    const auto press = [&] {
+        if (key == Qt::Key_unknown) {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), box.mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(&box, &request);
+        } else {
+            QTest::keyClick(&box, Qt::Key(key), modifiers);
+        }
+    };
+    // Selected with the keys from the middle of line 2: the caret is at the
+    // selection's moving end, where the popup goes, just below the line.
+    const int start = static_cast<int>(box.text().indexOf(u"абсцесс"_s, box.text().indexOf(u"Строка 2"_s)));
+    box.setSelection(start, 7);
+    const QString selected = box.selText();
+    QCOMPARE(selected, u"абсцесс"_s);
+    press();
+    QCOMPARE(asked.size(), asks ? 1 : 0);
+    QCOMPARE(box.selText(), selected);
+    if (!asks)
+        return;
+    const QRect caret = box.cursorRect();
+    const QPoint at = box.viewport()->mapFromGlobal(asked.takeFirst().at(0).toPoint());
+    QVERIFY2(std::abs(at.x() - caret.left()) <= 1 && at.y() > caret.center().y() && at.y() <= caret.bottom() + 2,
+             qPrintable(u"at %1, %2; caret %3, %4 to %5"_s.arg(at.x()).arg(at.y()).arg(caret.left())
+                            .arg(caret.top()).arg(caret.bottom())));
+
+    // Scrolled away from the caret, the popup stays over the text.
+    box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum());
+    QVERIFY(!box.viewport()->rect().contains(box.cursorRect()));
+    press();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(box.viewport()->rect().contains(box.viewport()->mapFromGlobal(asked.takeFirst().at(0).toPoint())));
+    QCOMPARE(box.selText(), selected);
 }
 
 void TestWidgets::dragHandleButtons_data()

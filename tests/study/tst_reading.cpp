@@ -4,6 +4,7 @@
 #include "listinput.h"
 #include "look.h"
 #include "qtprinterdialog.h"
+#include "readingwindow.h"
 #include "richtextbox.h"
 #include "richtextdocument.h"
 #include "single.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QKeyEvent>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void findFoldsCaseAndYo();
     void findSteppingAndWrap();
     void escapeAndNewTitleClose();
+    void escapeClosesFromAnywhereInTheWindow_data();
+    void escapeClosesFromAnywhereInTheWindow();
     void findInTheTickets();
     void proposedFileName_data();
     void proposedFileName();
@@ -188,6 +193,56 @@ void TestReading::escapeAndNewTitleClose()
 
     window->close();
     QTRY_VERIFY(!Single<LecturesWindow>::exists());
+}
+
+void TestReading::escapeClosesFromAnywhereInTheWindow_data()
+{
+    QTest::addColumn<bool>("lectures");
+    QTest::addColumn<QString>("focus");
+    for (const bool lectures : {true, false}) {
+        const char* window = lectures ? "lectures" : "tests";
+        // The field itself, the pane it searches, and a control beside them.
+        for (const char* focus : {"findBar", "RichTextBox1", "List1"})
+            QTest::addRow("%s, %s", window, focus) << lectures << QString::fromLatin1(focus);
+    }
+}
+
+void TestReading::escapeClosesFromAnywhereInTheWindow()
+{
+    QFETCH(bool, lectures);
+    QFETCH(QString, focus);
+    // A window of the row's own, so a failed row leaves none open behind it.
+    std::unique_ptr<ReadingWindow> owned;
+    if (lectures)
+        owned = std::make_unique<LecturesWindow>();
+    else
+        owned = std::make_unique<TestsWindow>();
+    ReadingWindow* window = owned.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    testinput::clickRow(window->List1, lectures ? LectureWithText : TicketsTitle);
+    QTest::keyClick(window->List1, Qt::Key_F, Qt::ControlModifier);
+    auto* bar = window->findChild<FindBar*>();
+    QVERIFY(bar && bar->isVisible());
+    testinput::typeText(bar, lectures ? u"рак"_s : u"билет"_s);
+    QVERIFY(!bar->matches().isEmpty());
+
+    auto* target = window->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(window->RichTextBox1->extraSelections().isEmpty());
+    QVERIFY(window->isVisible());
+
+    // Closed, the field leaves Esc to the window, which does nothing with it.
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && focused != bar);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 void TestReading::findInTheTickets()

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void onlyTheRightButtonOpensThePopup();
     void escapeClosesThePopupAndSendsNothing();
     void theReleaseOfTheKeyThatOpenedTheDictionaryIsNotItsOwn();
+    void menuKeysOpenThePopupAtTheCaret_data();
+    void menuKeysOpenThePopupAtTheCaret();
 
 private:
     struct Seen
@@ -41,10 +44,11 @@ private:
         int caret = -1;
         QString selectedTerm;
         bool opened = false;
+        QPoint popupAt;
     };
-    // Right press in the pane, choose the popup's item, and report what the
-    // dictionary shows before closing it.
-    Seen lookUpThroughPopup();
+    // Right press in the pane (or open, when given), choose the popup's item,
+    // and report what the dictionary shows before closing it.
+    Seen lookUpThroughPopup(const std::function<void()>& open = {});
     void chooseMacro0();
 
     ViewerWindow* m_viewer = nullptr;
@@ -75,7 +79,7 @@ void TestLookup::chooseMacro0()
     QVERIFY(m_viewer->text1->text().contains(u"абсцесс"_s));
 }
 
-TestLookup::Seen TestLookup::lookUpThroughPopup()
+TestLookup::Seen TestLookup::lookUpThroughPopup(const std::function<void()>& open)
 {
     Seen seen;
     const NextModal lookedUp([&seen](QWidget* modal) {
@@ -88,15 +92,19 @@ TestLookup::Seen TestLookup::lookUpThroughPopup()
             seen.selectedTerm = item->text();
     });
     const NextModal chosen(
-        [this](QWidget* shown) {
+        [this, &seen](QWidget* shown) {
             auto* popup = qobject_cast<QMenu*>(shown);
             QVERIFY(popup == m_viewer->slovar);
+            seen.popupAt = popup->pos();
             QCOMPARE(popup->actions(), QList<QAction*>{m_viewer->posmotret});
             popup->setActiveAction(m_viewer->posmotret);
             QTest::keyClick(popup, Qt::Key_Return);
         },
         NextModal::Kind::Popup);
-    testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
+    if (open)
+        open();
+    else
+        testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
     return seen;
 }
 
@@ -217,6 +225,43 @@ void TestLookup::theReleaseOfTheKeyThatOpenedTheDictionaryIsNotItsOwn()
         NextModal::Kind::Popup);
     testmouse::press(m_viewer->text1->viewport(), QPointF(20, 10), Qt::RightButton);
     QVERIFY(checked);
+}
+
+void TestLookup::menuKeysOpenThePopupAtTheCaret_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestLookup::menuKeysOpenThePopupAtTheCaret()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    chooseMacro0();
+    RichTextBox* pane = m_viewer->text1;
+    const QString word = u"абсцесс"_s;
+    pane->setSelection(static_cast<int>(pane->text().indexOf(word)), static_cast<int>(word.size()));
+    pane->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(pane->hasFocus());
+    const QPoint caret = pane->viewport()->mapToGlobal(pane->cursorRect().bottomLeft());
+
+    const Seen seen = lookUpThroughPopup([&] { QTest::keyClick(pane, Qt::Key(key), modifiers); });
+    QVERIFY(seen.opened);
+    QCOMPARE(m_viewer->lookupText(), word);
+    QCOMPARE(seen.searchText, word);
+    QCOMPARE(seen.caret, static_cast<int>(word.size()));
+    QCOMPARE(seen.selectedTerm, word);
+    // Just below the caret, unless the screen's edge pushed it aside.
+    const QRect screen = m_viewer->screen()->availableGeometry();
+    if (screen.contains(QRect(caret, m_viewer->slovar->sizeHint()))) {
+        QVERIFY2(std::abs(seen.popupAt.x() - caret.x()) <= 1 && std::abs(seen.popupAt.y() - caret.y()) <= 2,
+                 qPrintable(u"popup at %1, %2; caret at %3, %4"_s.arg(seen.popupAt.x()).arg(seen.popupAt.y())
+                                .arg(caret.x()).arg(caret.y())));
+    }
+    QTRY_VERIFY(!Single<DictionaryWindow>::exists());
+    QCOMPARE(pane->selText(), word);
 }
 
 QTEST_MAIN(TestLookup)

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void dragHandleMovesTheWindow();
     void closeUnloadsButKeepsPressPoint();
     void escapeDoesNotClose();
+    void closeFromOutsideClosesThePopupFirst_data();
+    void closeFromOutsideClosesThePopupFirst();
 
 private:
     void choose(QListWidget* list, int row);
@@ -899,6 +901,59 @@ void TestViewer::escapeDoesNotClose()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QVERIFY(m_window->isVisible());
     QVERIFY(Single<ViewerWindow>::exists());
+}
+
+void TestViewer::closeFromOutsideClosesThePopupFirst_data()
+{
+    QTest::addColumn<QString>("popupName");
+    QTest::addColumn<QString>("itemName");
+    QTest::newRow("picture menu") << u"menu"_s << u"Blije"_s;
+    QTest::newRow("description menu") << u"slovar"_s << u"posmotret"_s;
+}
+
+void TestViewer::closeFromOutsideClosesThePopupFirst()
+{
+    QFETCH(QString, popupName);
+    QFETCH(QString, itemName);
+    const QPointer<ViewerWindow> w = m_window.data();
+    choose(w->ListMicro, 0);
+    const QPointer<QMenu> popup = w->findChild<QMenu*>(popupName);
+    const QPointer<QAction> item = w->findChild<QAction*>(itemName);
+    QVERIFY(popup && item);
+    const State before = stateOf(w);
+
+    // Should the item still act, the dictionary it opens is closed again, so
+    // the test reports instead of waiting.
+    bool dictionaryOpened = false;
+    const NextModal dictionary([&dictionaryOpened](QWidget*) { dictionaryOpened = true; });
+    bool asked = false;
+    bool popupOutlivedTheRequest = true;
+    const NextModal shown(
+        [&](QWidget* open) {
+            QCOMPARE(open, popup.data());
+            asked = true;
+            // The window system asks the viewer to close, as the window
+            // manager or the task bar does.
+            w->windowHandle()->close();
+            popupOutlivedTheRequest = popup && popup->isVisible();
+        },
+        NextModal::Kind::Popup);
+    if (popupName == u"menu"_s)
+        testmouse::press(w->PictMain, QPointF(100, 80), Qt::RightButton);
+    else
+        testmouse::press(w->text1->viewport(), QPointF(20, 10), Qt::RightButton);
+    QVERIFY(asked);
+    QVERIFY(!popupOutlivedTheRequest);
+
+    // The viewer has closed after its popup; its item does nothing now.
+    QVERIFY(!w || !w->isVisible());
+    if (item)
+        item->trigger();
+    if (w)
+        QCOMPARE(stateOf(w), before);
+    QVERIFY(!dictionaryOpened);
+    QTRY_VERIFY(!Single<ViewerWindow>::exists());
+    QVERIFY(!popup);
 }
 
 QTEST_MAIN(TestViewer)

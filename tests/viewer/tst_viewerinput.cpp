@@ -77,6 +77,8 @@ private Q_SLOTS:
     void wheelZoomsTowardPointer();
     void wheelGathersPartialNotches();
     void wheelStopsAtTheBound();
+    void holdEndsWhenItsReleaseGoesElsewhere_data();
+    void holdEndsWhenItsReleaseGoesElsewhere();
     void keys_data();
     void keys();
     void keysNeedTheFocus();
@@ -186,6 +188,56 @@ void TestViewerInput::wheelStopsAtTheBound()
     QCOMPARE(geometryOf(m_window->imMain), top);
     wheel(m_window->PictMain, QPointF(10, 300), -120);
     QVERIFY(m_window->imMain->width() < top.width);
+}
+
+void TestViewerInput::holdEndsWhenItsReleaseGoesElsewhere_data()
+{
+    // What comes first once the release has gone elsewhere: each tells on
+    // its own that no button is held.
+    QTest::addColumn<bool>("moveFirst");
+    QTest::newRow("the wheel") << false;
+    QTest::newRow("a move beside the picture") << true;
+}
+
+void TestViewerInput::holdEndsWhenItsReleaseGoesElsewhere()
+{
+    QFETCH(bool, moveFirst);
+    chooseMicro();
+    PictureArea* area = m_window->PictMain;
+    area->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(area->hasFocus());
+    // Fitted, the picture leaves a black band above it.
+    QTest::keyClick(area, Qt::Key_F);
+    const Geometry fitted = geometryOf(m_window->imMain);
+    const QPointF band(200, 2);
+    QVERIFY(band.y() * TwipsPerPixel < fitted.top);
+
+    // F1 while the left button holds the picture: the keys panel opens over
+    // the viewer, and the release goes to it.
+    testmouse::press(area, QPointF(100, 100), Qt::LeftButton);
+    bool released = false;
+    const NextModal keysPanel([&released](QWidget* panel) {
+        QCOMPARE(panel->objectName(), u"keysPanel"_s);
+        testmouse::send(panel, QEvent::MouseButtonRelease, QPointF(10, 10), Qt::LeftButton, {});
+        released = true;
+    });
+    QTest::keyClick(area, Qt::Key_F1);
+    QVERIFY(released);
+
+    // No button is held any more: the wheel zooms again, and beside the
+    // picture the area's own pointer shows.
+    const auto moveBeside = [&] {
+        testmouse::move(area, band, Qt::NoButton);
+        QCOMPARE(area->cursor().shape(), Qt::ArrowCursor);
+    };
+    if (moveFirst) {
+        moveBeside();
+        QCOMPARE(geometryOf(m_window->imMain), fitted);
+    }
+    wheel(area, QPointF(100, 100), 120);
+    QVERIFY(m_window->imMain->width() > fitted.width);
+    if (!moveFirst)
+        moveBeside();
 }
 
 void TestViewerInput::keys_data()
