@@ -225,28 +225,18 @@ constexpr WordIndex makeWordIndex()
 constexpr WordIndex kWordIndex = makeWordIndex();
 static_assert(kWordIndex.start[kLongestWord + 1] == kWordCount, "a word is longer than kLongestWord");
 
-int lookupValue(const std::uint8_t* name, std::size_t length);
+constexpr WordEntry kUnknownWord {{}, Word::Unknown};
 
-Word lookup(const std::uint8_t* name, std::size_t length)
+const WordEntry& lookup(const std::uint8_t* name, std::size_t length)
 {
     if (length > kLongestWord)
-        return Word::Unknown;
+        return kUnknownWord;
     for (std::size_t i = kWordIndex.start[length]; i < kWordIndex.start[length + 1]; ++i) {
         const WordEntry& e = kWords[kWordIndex.entries[i]];
         if (std::uint8_t(e.name[0]) == name[0] && std::memcmp(e.name.data(), name, length) == 0)
-            return e.word;
+            return e;
     }
-    return Word::Unknown;
-}
-
-int lookupValue(const std::uint8_t* name, std::size_t length)
-{
-    for (std::size_t i = kWordIndex.start[length]; i < kWordIndex.start[length + 1]; ++i) {
-        const WordEntry& e = kWords[kWordIndex.entries[i]];
-        if (std::memcmp(e.name.data(), name, length) == 0)
-            return e.value;
-    }
-    return 0;
+    return kUnknownWord;
 }
 
 // Numeric parameters are clamped here; RTF's own never come near it, and the
@@ -294,6 +284,8 @@ struct GroupState
             && a.hidden == b.hidden && a.caps == b.caps && a.listLabel == b.listLabel;
     }
 };
+
+const CodePage::Table& kSymbolTable = CodePage::table(CodePage::id(CodePage::Symbol));
 
 class Parser
 {
@@ -508,10 +500,12 @@ private:
         updateTable();
     }
 
-    // Every way of producing text consumes at least as many input bytes as
-    // it writes characters (\par: 4 bytes, 2; \'hh: 4 bytes, 1; \uN: 3 or
-    // more, 1; a held high surrogate and what ends it: 2 from 4 or more), so
-    // the output never outgrows a buffer of the input's size.
+    // Nearly every way of producing text consumes at least as many input
+    // bytes as it writes characters (\par: 4 bytes, 2; \'hh: 4 bytes, 1; \uN:
+    // 3 or more, 1; a held high surrogate and what ends it: 2 from 4 or more;
+    // a Symbol or capital character: one for one). The rest (a list label's
+    // indent and space, a footnote's number) write only what room() allows,
+    // so the output never outgrows a buffer of the input's size.
     void put(char16_t c)
     {
         Q_ASSERT(m_out < m_outEnd);
@@ -697,7 +691,8 @@ private:
         if (m_p < m_end && *m_p == ' ')
             ++m_p;
 
-        const Word word = lookup(name, length);
+        const WordEntry& entry = lookup(name, length);
+        const Word word = entry.word;
         if (word == Word::Binary) {
             // Raw bytes follow; they are never read as RTF, not even as the
             // stand-in of a \uN.
@@ -771,7 +766,7 @@ private:
                     auto c = char16_t(parameter < 0 ? parameter + 65536 : parameter);
                     // A Symbol font's characters written as the private-use
                     // characters U+F020..U+F0FF that stand for its bytes.
-                    if (c >= 0xF020 && c <= 0xF0FF && m_table == &CodePage::table(CodePage::id(CodePage::Symbol)))
+                    if (c >= 0xF020 && c <= 0xF0FF && m_table == &kSymbolTable)
                         c = (*m_table)[c - 0xF000];
                     text(c);
                 }
@@ -820,10 +815,10 @@ private:
             setState(state);
             break;
         case Word::Character:
-            text(char16_t(lookupValue(name, length)));
+            text(char16_t(entry.value));
             break;
         case Word::CodePageWord:
-            m_documentCodePage = CodePage::id(lookupValue(name, length));
+            m_documentCodePage = CodePage::id(entry.value);
             updateTable();
             break;
         case Word::Hidden:

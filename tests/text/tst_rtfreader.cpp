@@ -526,6 +526,13 @@ void TestRtfReader::brokenInput_data()
         << QByteArray("{\\rtf1 ab{\\fonttbl\\cell\\par}\\row}") << u"ab\r\n"_s;
     QTest::newRow("row and cell marks after a taken-back mark")
         << QByteArray("{\\rtf1 a\\par\\cell b\\cell\\row\\cell\\row}") << u"a\tb\r\n\r\n"_s;
+    // A label's indent costs more characters than its level's bytes; the
+    // label's group pays for it, never more than the input holds.
+    QTest::newRow("a list label's indent is bounded by the input")
+        << QByteArray("{\\listtext a}\\ilvl8") << QString(17, u' ') + u"a "_s;
+    QTest::newRow("a list label never closed") << QByteArray("{\\rtf1{\\listtext 1.\\tab") << u"1. "_s;
+    QTest::newRow("deep list labels") << QByteArray(QByteArray("{\\listtext ").repeated(100000) + "x") << u"x"_s;
+    QTest::newRow("footnote mark in hidden text") << QByteArray("{\\rtf1 a{\\v\\chftn}\\chftn}") << u"a1"_s;
     QTest::newRow("font numbers out of range")
         << QByteArray("{\\rtf1{\\fonttbl\\f99999\\fcharset0;\\f-1\\fcharset0;\\fcharset238;}\\f99999\\'e8\\f-1\\'e8}")
         << u"ии"_s;
