@@ -25,8 +25,11 @@
 //   one. \emspace, \enspace, \qmspace, \zwj, \zwnj, \ltrmark and \rtlmark
 //   are their Unicode characters (U+2003, U+2002, U+2005, U+200D, U+200C,
 //   U+200E, U+200F).
-// - A footnote's mark (\chftn) is its number, counted from 1; footnotes,
-//   endnotes and annotations themselves are not body text and are left out.
+// - A note's mark (\chftn) is its number, counted from 1 in the body
+//   (endnotes share the count, in Arabic digits); footnotes, endnotes and
+//   annotations themselves are not body text and are left out.
+// - A font of the symbol charset reads as Symbol even when it is another
+//   (Wingdings): RTF does not say which symbol font's encoding it is.
 // - A list item's label (\listtext, \pntext) reads as LibreOffice's own text
 //   export gives it: four spaces for each list level, the label, one space;
 //   an empty label (a numbered heading's) gives nothing.
