@@ -44,6 +44,10 @@ QByteArray shape(int which)
     case 4: unit = "\\'e0"; break;                              // escapes
     case 5: unit = "text "; break;                              // plain text
     case 6: unit = "\\u-10179?\\par "; break;                   // lone surrogates and paragraphs
+    case 7: unit = "{\\listtext\\pard\\plain  1.\\tab}\\ilvl8 x\\par "; break; // list labels that move
+    case 8: unit = "\\caps text "; break;                       // capitals, a character at a time
+    case 9: unit = "{\\super\\chftn}{\\*\\footnote\\chftn n}"; break; // footnote marks and notes
+    case 10: return "{\\rtf1{\\listtext " + QByteArray(kInputBytes, 'a') + "}\\ilvl8 }"; // one long label
     }
     QByteArray rtf = "{\\rtf1{\\fonttbl{\\f1\\fcharset204 A;}{\\f2\\fcharset0 B;}}";
     rtf += unit.repeated(kInputBytes / unit.size());
@@ -67,7 +71,7 @@ void peakMemoryPerByte(benchmark::State& state)
     state.counters["peak_bytes_per_input_byte"] = worst;
     state.SetBytesProcessed(state.iterations() * rtf.size());
 }
-BENCHMARK(peakMemoryPerByte)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(peakMemoryPerByte)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

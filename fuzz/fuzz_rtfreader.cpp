@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView rtf(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = RtfReader::plainText(rtf);
 
-    // The reader writes into a buffer of the input's size: every way of
-    // producing text consumes at least as many bytes as it writes.
+    // The reader writes into a buffer of the input's size: the text never
+    // outgrows the input read so far.
     if (text.size() > rtf.size())
         std::abort();
     // NUL, raw or escaped, is never text.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string_view>
@@ -81,17 +82,27 @@ enum class Word : std::uint8_t {
     Plain,
     Cell,
     Row,
+    Character,
+    CodePageWord,
+    Hidden,
+    Caps,
+    FootnoteMark,
+    ListText,
+    ListLevel,
+    Document,
 };
 
 struct WordEntry
 {
     std::string_view name;
     Word word;
+    int value = 0; // the character of a Character, the code page of a CodePageWord
 };
 
 // The words the program's documents use come first. A destination's group
 // holds no body text: tables, document properties, pictures, field codes,
-// headers, footers and notes.
+// headers, footers, notes and their separators, and the copy of nested
+// tables kept for readers that know none.
 constexpr WordEntry kWords[] = {
     {"par", Word::Paragraph},
     {"tab", Word::Tab},
@@ -116,6 +127,25 @@ constexpr WordEntry kWords[] = {
     {"ansicpg", Word::DocumentCodePage},
     {"cell", Word::Cell},
     {"row", Word::Row},
+    {"nestcell", Word::Cell},
+    {"nestrow", Word::Row},
+    {"emspace", Word::Character, 0x2003},
+    {"enspace", Word::Character, 0x2002},
+    {"qmspace", Word::Character, 0x2005},
+    {"zwj", Word::Character, 0x200D},
+    {"zwnj", Word::Character, 0x200C},
+    {"ltrmark", Word::Character, 0x200E},
+    {"rtlmark", Word::Character, 0x200F},
+    {"mac", Word::CodePageWord, 10000},
+    {"pc", Word::CodePageWord, 437},
+    {"pca", Word::CodePageWord, 850},
+    {"v", Word::Hidden},
+    {"caps", Word::Caps},
+    {"chftn", Word::FootnoteMark},
+    {"listtext", Word::ListText},
+    {"pntext", Word::ListText},
+    {"ilvl", Word::ListLevel},
+    {"rtf", Word::Document},
     {"fonttbl", Word::FontTable},
     {"colortbl", Word::Destination},
     {"stylesheet", Word::Destination},
@@ -132,6 +162,13 @@ constexpr WordEntry kWords[] = {
     {"footerr", Word::Destination},
     {"footerf", Word::Destination},
     {"footnote", Word::Destination},
+    {"ftnsep", Word::Destination},
+    {"ftnsepc", Word::Destination},
+    {"aftnsep", Word::Destination},
+    {"aftnsepc", Word::Destination},
+    {"ftncn", Word::Destination},
+    {"aftncn", Word::Destination},
+    {"nonesttables", Word::Destination},
     {"annotation", Word::Destination},
     {"listtable", Word::Destination},
     {"listoverridetable", Word::Destination},
@@ -188,16 +225,18 @@ constexpr WordIndex makeWordIndex()
 constexpr WordIndex kWordIndex = makeWordIndex();
 static_assert(kWordIndex.start[kLongestWord + 1] == kWordCount, "a word is longer than kLongestWord");
 
-Word lookup(const std::uint8_t* name, std::size_t length)
+constexpr WordEntry kUnknownWord {{}, Word::Unknown};
+
+const WordEntry& lookup(const std::uint8_t* name, std::size_t length)
 {
     if (length > kLongestWord)
-        return Word::Unknown;
+        return kUnknownWord;
     for (std::size_t i = kWordIndex.start[length]; i < kWordIndex.start[length + 1]; ++i) {
         const WordEntry& e = kWords[kWordIndex.entries[i]];
         if (std::uint8_t(e.name[0]) == name[0] && std::memcmp(e.name.data(), name, length) == 0)
-            return e.word;
+            return e;
     }
-    return Word::Unknown;
+    return kUnknownWord;
 }
 
 // Numeric parameters are clamped here; RTF's own never come near it, and the
@@ -235,19 +274,27 @@ struct GroupState
     std::uint16_t unicodeSkip = 1; // \ucN: characters after \uN that stand for it
     std::uint8_t codePage = kDefaultFont; // the current font's: a CodePage id or one of the two below
     Destination destination = Destination::Body;
+    bool hidden = false;   // \v: not shown, so not text
+    bool caps = false;     // \caps: shown in capitals
+    bool listLabel = false; // inside \listtext or \pntext, a list item's label
 
     friend bool operator==(const GroupState& a, const GroupState& b)
     {
-        return a.unicodeSkip == b.unicodeSkip && a.codePage == b.codePage && a.destination == b.destination;
+        return a.unicodeSkip == b.unicodeSkip && a.codePage == b.codePage && a.destination == b.destination
+            && a.hidden == b.hidden && a.caps == b.caps && a.listLabel == b.listLabel;
     }
 };
+
+const CodePage::Table& kSymbolTable = CodePage::table(CodePage::id(CodePage::Symbol));
 
 class Parser
 {
 public:
     Parser(const std::uint8_t* begin, const std::uint8_t* end, QChar* out)
-        : m_p(begin)
+        : m_begin(begin)
+        , m_p(begin)
         , m_end(end)
+        , m_outBegin(out)
         , m_out(out)
         , m_outEnd(out + (end - begin))
     {
@@ -257,16 +304,26 @@ public:
     // Returns the end of the text written.
     QChar* run()
     {
-        while (m_p < m_end) {
+        // The document ends with the group that \rtf opened; whatever follows
+        // its closing brace is not part of it.
+        while (m_p < m_end && !m_documentClosed) {
             const std::uint8_t c = *m_p++;
             switch (kTables.byteClass[c]) {
             case Text:
                 if (m_fallback > 0) {
                     --m_fallback;
-                } else if (m_state.destination == Destination::Body) {
+                } else if (writing() && !m_state.caps && !m_state.listLabel) {
                     text((*m_table)[c]);
                     while (m_p < m_end && kTables.byteClass[*m_p] == Text)
                         put((*m_table)[*m_p++]);
+                } else if (writing()) {
+                    text((*m_table)[c]);
+                    while (m_p < m_end && kTables.byteClass[*m_p] == Text)
+                        text((*m_table)[*m_p++]);
+                } else if (m_state.destination == Destination::FontTable) {
+                    fontNameByte(c);
+                    while (m_p < m_end && kTables.byteClass[*m_p] == Text)
+                        fontNameByte(*m_p++);
                 }
                 break;
             case Ignored:
@@ -313,12 +370,92 @@ private:
         // An extra '}' has no group to close and is ignored.
         if (m_changedLevels.empty())
             return;
+        const bool wasLabel = m_state.listLabel;
         if (m_changedLevels.back()) {
             m_state = m_savedStates.back();
             m_savedStates.pop_back();
             updateTable();
         }
         m_changedLevels.pop_back();
+        if (wasLabel && !m_state.listLabel)
+            endLabel();
+        if (m_changedLevels.size() < m_documentDepth)
+            m_documentClosed = true;
+    }
+
+    // Whether text read now is text of the document.
+    bool writing() const
+    {
+        return m_state.destination == Destination::Body && !m_state.hidden;
+    }
+
+    // How many characters may be written beyond what the input read so far
+    // has written: every input byte pays for at most one character, and a
+    // held high surrogate may still cost one.
+    std::ptrdiff_t room() const
+    {
+        return (m_p - m_begin) - (m_out - m_outBegin) - (m_highSurrogate != 0 ? 1 : 0);
+    }
+
+    // The name of a font being defined is compared with "Symbol", the one
+    // name that decides a font's code page.
+    void fontNameByte(std::uint8_t c)
+    {
+        static constexpr std::string_view symbol = "Symbol";
+        if (m_nameMatched < 0)
+            return;
+        if (c == ';') {
+            if (std::size_t(m_nameMatched) == symbol.size())
+                defineFontCodePage(CodePage::Symbol);
+            m_nameMatched = -1;
+        } else if (c == ' ' && (m_nameMatched == 0 || std::size_t(m_nameMatched) == symbol.size())) {
+            // spaces around the name
+        } else if (std::size_t(m_nameMatched) < symbol.size() && c == std::uint8_t(symbol[std::size_t(m_nameMatched)])) {
+            ++m_nameMatched;
+        } else {
+            m_nameMatched = -1;
+        }
+    }
+
+    // A list item's label is written as the item's own text export gives
+    // it: indented by four spaces for each list level, then the label
+    // without its white space, then one space. An empty label (a numbered
+    // heading's) gives nothing.
+    void startLabel()
+    {
+        m_labelStart = m_out;
+        m_labelEnd = nullptr;
+    }
+
+    void endLabel()
+    {
+        if (m_labelStart == nullptr || m_labelStart > m_out)
+            return;
+        while (m_out > m_labelStart && m_out[-1] == QChar(u' '))
+            --m_out;
+        if (m_out == m_labelStart) {
+            m_labelStart = nullptr;
+            return;
+        }
+        if (room() > 0)
+            put(u' ');
+        indentLabel(1);
+        m_labelEnd = m_out;
+    }
+
+    // The level of a list item comes after its label: the label moves right
+    // if nothing has been written since. The extra spaces are paid for by
+    // the label's group, so never more than it leaves room for.
+    void indentLabel(int levels)
+    {
+        if (m_labelStart == nullptr)
+            return;
+        const std::ptrdiff_t shift = std::min<std::ptrdiff_t>(4 * std::ptrdiff_t(levels), room());
+        if (shift <= 0)
+            return;
+        std::memmove(static_cast<void*>(m_labelStart + shift), m_labelStart, std::size_t(m_out - m_labelStart) * sizeof(QChar));
+        std::fill(m_labelStart, m_labelStart + shift, QChar(u' '));
+        m_out += shift;
     }
 
     void setState(const GroupState& state)
@@ -363,10 +500,12 @@ private:
         updateTable();
     }
 
-    // Every way of producing text consumes at least as many input bytes as
-    // it writes characters (\par: 4 bytes, 2; \'hh: 4 bytes, 1; \uN: 3 or
-    // more, 1; a held high surrogate and what ends it: 2 from 4 or more), so
-    // the output never outgrows a buffer of the input's size.
+    // Nearly every way of producing text consumes at least as many input
+    // bytes as it writes characters (\par: 4 bytes, 2; \'hh: 4 bytes, 1; \uN:
+    // 3 or more, 1; a held high surrogate and what ends it: 2 from 4 or more;
+    // a Symbol or capital character: one for one). The rest (a list label's
+    // indent and space, a footnote's number) write only what room() allows,
+    // so the output never outgrows a buffer of the input's size.
     void put(char16_t c)
     {
         Q_ASSERT(m_out < m_outEnd);
@@ -379,8 +518,22 @@ private:
     // either kind is U+FFFD. 0 writes nothing but still ends a wait.
     void text(char16_t c)
     {
-        if (m_state.destination != Destination::Body)
+        if (!writing())
             return;
+        if (m_state.listLabel) {
+            // A label's tab is the space after it; white space before it is
+            // none of it.
+            if (c == u'\t')
+                c = u' ';
+            if (c == u' ' && m_out == m_labelStart)
+                return;
+        }
+        if (m_state.caps && !isHighSurrogate(c) && !isLowSurrogate(c)) {
+            // The simple mapping, one character for one: "ß" stays "ß".
+            const char32_t upper = QChar::toUpper(char32_t(c));
+            if (upper <= 0xFFFF && !isHighSurrogate(char16_t(upper)) && !isLowSurrogate(char16_t(upper)))
+                c = char16_t(upper);
+        }
         if (m_highSurrogate != 0) {
             if (isLowSurrogate(c)) {
                 put(m_highSurrogate);
@@ -401,8 +554,16 @@ private:
 
     void paragraph()
     {
-        if (m_state.destination != Destination::Body)
+        if (!writing())
             return;
+        if (m_state.listLabel) {
+            // A label written without a group of its own ends with its
+            // paragraph at the latest.
+            GroupState state = m_state;
+            state.listLabel = false;
+            setState(state);
+            endLabel();
+        }
         text(u'\r');
         text(u'\n');
         m_paragraphEnd = m_out;
@@ -454,12 +615,24 @@ private:
             break;
         case '*':
             // A destination this reader may not know: nothing of it is text.
-            skipDestination();
+            // Two are read all the same: a field's result, which some
+            // writers mark so, and the properties of a nested table, which
+            // hold the mark that ends its row.
+            if (!followedBy("\\fldrslt") && !followedBy("\\nesttableprops"))
+                skipDestination();
             break;
         default:
             // \- (optional hyphen) and the other control symbols give nothing.
             break;
         }
+    }
+
+    bool followedBy(std::string_view word) const
+    {
+        const auto left = std::size_t(m_end - m_p);
+        if (left < word.size() || std::memcmp(m_p, word.data(), word.size()) != 0)
+            return false;
+        return left == word.size() || !isLetter(m_p[word.size()]);
     }
 
     void skipDestination()
@@ -518,7 +691,8 @@ private:
         if (m_p < m_end && *m_p == ' ')
             ++m_p;
 
-        const Word word = lookup(name, length);
+        const WordEntry& entry = lookup(name, length);
+        const Word word = entry.word;
         if (word == Word::Binary) {
             // Raw bytes follow; they are never read as RTF, not even as the
             // stand-in of a \uN.
@@ -566,7 +740,7 @@ private:
             // Cells are tab-separated, rows are lines. A cell's end mark
             // stands for its last paragraph mark, and the row takes back the
             // tab after its last cell.
-            if (m_state.destination == Destination::Body) {
+            if (writing()) {
                 if (m_paragraphEnd == m_out) {
                     m_out -= 2;
                     m_paragraphEnd = nullptr;
@@ -576,7 +750,7 @@ private:
             }
             break;
         case Word::Row:
-            if (m_state.destination == Destination::Body && m_cellEnd == m_out) {
+            if (writing() && m_cellEnd == m_out) {
                 --m_out;
                 m_cellEnd = nullptr;
             }
@@ -588,8 +762,14 @@ private:
                 // A signed 16-bit value: characters above 32767 are written
                 // negative (some writers write them unsigned). Anything else
                 // is no character, but its stand-in is skipped all the same.
-                if (parameter >= -32768 && parameter <= 0xFFFF)
-                    text(char16_t(parameter < 0 ? parameter + 65536 : parameter));
+                if (parameter >= -32768 && parameter <= 0xFFFF) {
+                    auto c = char16_t(parameter < 0 ? parameter + 65536 : parameter);
+                    // A Symbol font's characters written as the private-use
+                    // characters U+F020..U+F0FF that stand for its bytes.
+                    if (c >= 0xF020 && c <= 0xF0FF && m_table == &kSymbolTable)
+                        c = (*m_table)[c - 0xF000];
+                    text(c);
+                }
                 m_fallback = m_state.unicodeSkip;
             }
             break;
@@ -613,6 +793,7 @@ private:
                 break;
             if (m_state.destination == Destination::FontTable) {
                 m_definedFont = parameter;
+                m_nameMatched = 0;
             } else {
                 state.codePage = fontCodePage(parameter);
                 setState(state);
@@ -629,7 +810,55 @@ private:
         case Word::Plain:
             // Character formatting back to the defaults, the font included.
             state.codePage = kDefaultFont;
+            state.hidden = false;
+            state.caps = false;
             setState(state);
+            break;
+        case Word::Character:
+            text(char16_t(entry.value));
+            break;
+        case Word::CodePageWord:
+            m_documentCodePage = CodePage::id(entry.value);
+            updateTable();
+            break;
+        case Word::Hidden:
+            state.hidden = !hasParameter || parameter != 0;
+            setState(state);
+            break;
+        case Word::Caps:
+            state.caps = !hasParameter || parameter != 0;
+            setState(state);
+            break;
+        case Word::FootnoteMark:
+            // The note's number, counted in the body; the note itself is a
+            // destination and is left out.
+            if (writing()) {
+                ++m_footnotes;
+                char digits[24];
+                const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(m_footnotes));
+                if (length > 0 && room() >= length) {
+                    for (int i = 0; i < length; ++i)
+                        text(char16_t(digits[i]));
+                }
+            }
+            break;
+        case Word::ListText:
+            if (writing() && !m_state.listLabel) {
+                state.listLabel = true;
+                setState(state);
+                startLabel();
+            }
+            break;
+        case Word::ListLevel:
+            if (hasParameter && m_labelEnd != nullptr && m_labelEnd == m_out)
+                indentLabel(std::clamp(parameter, 0, 8));
+            m_labelEnd = nullptr;
+            m_labelStart = nullptr;
+            break;
+        case Word::Document:
+            // The group \rtf stands in opens the document.
+            if (m_documentDepth == 0 && !m_changedLevels.empty())
+                m_documentDepth = m_changedLevels.size();
             break;
         case Word::DefaultFont:
             if (hasParameter) {
@@ -650,8 +879,10 @@ private:
         }
     }
 
+    const std::uint8_t* const m_begin;
     const std::uint8_t* m_p;
     const std::uint8_t* const m_end;
+    QChar* const m_outBegin;
     QChar* m_out;
     QChar* const m_outEnd;
     // Where the last paragraph mark and the last cell's tab ended, for the
@@ -674,7 +905,16 @@ private:
     int m_defaultFont = 0;
     int m_definedFont = -1;
     std::vector<std::uint8_t> m_fontCodePages;
+    int m_nameMatched = -1; // letters of "Symbol" the defined font's name matches, -1 for none
     const CodePage::Table* m_table = nullptr;
+
+    // The document's group depth (0 until \rtf) and whether it has closed.
+    std::size_t m_documentDepth = 0;
+    bool m_documentClosed = false;
+    std::int64_t m_footnotes = 0;
+    // The label of the last list item, while its level may still move it.
+    QChar* m_labelStart = nullptr;
+    QChar* m_labelEnd = nullptr;
 };
 
 } // namespace

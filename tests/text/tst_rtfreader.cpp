@@ -24,7 +24,15 @@ namespace {
 std::optional<QString> referenceDecoding(int codePage, int byte)
 {
     const QByteArray raw(1, char(byte));
-    QStringDecoder decoder(qPrintable(u"windows-%1"_s.arg(codePage)));
+    // The DOS and Mac code pages go by names of their own.
+    QString name = u"windows-%1"_s.arg(codePage);
+    if (codePage == 437 || codePage == 850 || codePage == 866)
+        name = u"IBM%1"_s.arg(codePage);
+    else if (codePage == 10000)
+        name = u"macintosh"_s;
+    else if (codePage == 10007)
+        name = u"x-mac-cyrillic"_s;
+    QStringDecoder decoder(qPrintable(name));
     if (decoder.isValid())
         return decoder.decode(raw);
 #ifdef Q_OS_WIN
@@ -56,6 +64,8 @@ private Q_SLOTS:
     void codePagesAgreeWithQt();
     void otherWriters_data();
     void otherWriters();
+    void writersCorpus_data();
+    void writersCorpus();
     void brokenInput_data();
     void brokenInput();
 };
@@ -174,6 +184,56 @@ void TestRtfReader::plainText_data()
                       "{\\trowd\\intbl{c\\par}\\cell{d\\par}\\cell\\row}e}")
         << u"a\tb\r\nc\td\r\ne"_s;
     QTest::newRow("empty cells") << QByteArray("{\\rtf1\\intbl\\cell\\cell x\\cell\\row}") << u"\t\tx\r\n"_s;
+    QTest::newRow("nested table: a nested row is a line of the outer cell")
+        << QByteArray("{\\rtf1\\intbl a\\cell\\intbl\\itap2 x\\nestcell y\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables x y\\par}b\\cell\\row}")
+        << u"a\tx\ty\r\nb\r\n"_s;
+
+    // What other writers write: field results, Symbol fonts, hidden text,
+    // spaces, notes, list labels, capitals and DOS and Mac code pages.
+    QTest::newRow("field results, marked with \\* or not")
+        << QByteArray("{\\rtf1 Link: {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\*\\fldrslt atlas}} and "
+                      "{\\field{\\*\\fldinst HYPERLINK \"y\"}{\\fldrslt mail}}.}")
+        << u"Link: atlas and mail."_s;
+    QTest::newRow("a \\* word that only begins as \\fldrslt") << QByteArray("{\\rtf1 a{\\*\\fldrsltx b}c}") << u"ac"_s;
+    QTest::newRow("Symbol font by charset")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset2 S;}}\\f0\\'e0{\\f1\\'61\\'62\\'b7 a-}x}")
+        << u"аαβ• α−x"_s;
+    QTest::newRow("Symbol font by name, as old Word writes Greek")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\froman{\\*\\panose 0505}Symbol;}"
+                      "{\\f2\\fcharset0 Symbolic;}}\\f0{\\f1 a}-\\'f4\\'e5\\'f2\\'ee{\\f2 a}{\\f1\\u-3999?}}")
+        << u"α-фетоaα"_s;
+    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v b\\par c}d\\v e\\v0 f\\v g\\plain h}") << u"adfh"_s;
+    QTest::newRow("hidden marks take nothing back")
+        << QByteArray("{\\rtf1 ab{\\v\\par\\cell}\\row cd{\\v\\cell}\\row}") << u"ab\r\ncd\r\n"_s;
+    QTest::newRow("text after the document") << QByteArray("{\\rtf1 a\\par}\r\nb{\\*\\x}c\\par") << u"a\r\n"_s;
+    QTest::newRow("em, en and quarter-em spaces")
+        << QByteArray("{\\rtf1 a\\emspace b\\enspace c\\qmspace d}") << u"a\u2003b\u2002c\u2005d"_s;
+    QTest::newRow("joiners and direction marks")
+        << QByteArray("{\\rtf1 a\\zwj b\\zwnj c\\ltrmark d\\rtlmark e}") << u"a\u200Db\u200Cc\u200Ed\u200Fe"_s;
+    QTest::newRow("footnote marks stay, notes are left out")
+        << QByteArray("{\\rtf1 Necrosis{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} Greek.}, "
+                      "apoptosis{\\super\\chftn}{\\footnote\\ftnalt\\chftn 1972}{\\*\\atnid x}{\\*\\annotation note}.}")
+        << u"Necrosis1, apoptosis2."_s;
+    QTest::newRow("list labels as LibreOffice exports them")
+        << QByteArray("{\\rtf1{\\listtext\\pard\\plain \\tab}Title\\par"
+                      "{\\listtext\\pard\\plain  1.\\tab}\\ilvl0\\ls2 one\\par"
+                      "{\\listtext\\pard\\plain \\u9702\\'3f\\tab}\\ilvl1\\ls3 two\\par"
+                      "{\\listtext a\\tab}b\\ilvl3 c\\par}")
+        << u"Title\r\n    1. one\r\n        \u25E6 two\r\n    a bc\r\n"_s;
+    QTest::newRow("Word's list label in a Symbol font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}{\\f3\\fcharset2 Symbol;}}"
+                      "{\\pntext\\f3\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}x\\par}")
+        << u"    \u2022 x\r\n"_s;
+    QTest::newRow("capitals") << QByteArray("{\\rtf1{\\caps abc \\'e0\\u223?}d\\caps e\\caps0 f\\caps g\\plain h}")
+                              << u"ABC АßdEfGh"_s;
+    QTest::newRow("\\mac") << QByteArray("{\\rtf1\\mac caf\\'8e}") << u"café"_s;
+    QTest::newRow("\\pc") << QByteArray("{\\rtf1\\pc caf\\'82}") << u"café"_s;
+    QTest::newRow("\\pca") << QByteArray("{\\rtf1\\pca \\'d5}") << u"\u0131"_s;
+    QTest::newRow("\\ansicpg866 and 10007")
+        << QByteArray("{\\rtf1\\ansicpg866{\\fonttbl{\\f1\\cpg10007 M;}{\\f2\\fcharset255 D;}{\\f3\\fcharset77 R;}}"
+                      "\\'8f\\'e0{\\f1\\'8f\\'e0}{\\f2\\'82}{\\f3\\'8e}}")
+        << u"ПрПаéé"_s;
 
     // A document as the converter writes it, with an empty paragraph, tabs,
     // an en dash between spaces, escaped braces and backslash.
@@ -235,7 +295,7 @@ void TestRtfReader::codePage1251()
 void TestRtfReader::codePagesAgreeWithQt_data()
 {
     QTest::addColumn<int>("codePage");
-    for (int codePage : {874, 1250, 1252, 1253, 1254, 1255, 1256, 1257, 1258})
+    for (int codePage : {874, 1250, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 437, 850, 866, 10000, 10007})
         QTest::addRow("%d", codePage) << codePage;
 }
 
@@ -292,7 +352,8 @@ void TestRtfReader::otherWriters_data()
     QTest::newRow("lists, quotes, a table, a footnote")
         << u"inflammation"_s
         << QStringList {
-               u"Воспаление — «защитно-приспособительная» реакция организма на действие повреждающего агента."_s,
+               // The footnote's mark stays, its text is left out.
+               u"Воспаление — «защитно-приспособительная» реакция организма на действие повреждающего агента.1"_s,
                u"1.\tальтерация;"_s,
                u"•\tприпухлость (tumor);"_s,
                u"Экссудат\tКлетки"_s,
@@ -325,6 +386,102 @@ void TestRtfReader::otherWriters()
         QVERIFY2(textLines.contains(line), qPrintable(line));
 }
 
+namespace {
+
+// How close the reader comes to a writer's own text export, from best to
+// worst: the same text (line ends aside), the same text with only its white
+// space laid out differently, the same words, or less.
+enum class Match { None, Words, Layout, Exact };
+
+Match matchOf(const QString& text, QString expected, const QStringList& notes)
+{
+    if (expected.startsWith(QChar::ByteOrderMark))
+        expected.remove(0, 1);
+    expected.replace(u"\r\n"_s, u"\n"_s).replace(u'\n', u"\r\n"_s);
+    if (text == expected)
+        return Match::Exact;
+    const auto collapsed = [](const QString& s) { return s.simplified(); };
+    if (collapsed(text) == collapsed(expected))
+        return Match::Layout;
+    // Some writers export the bodies of notes with the text; the reader
+    // leaves them out, so their words are not looked for.
+    QStringList expectedWords = words(expected);
+    for (const QString& note : notes) {
+        const QStringList noteWords = words(note);
+        for (qsizetype i = 0; !noteWords.isEmpty() && i + noteWords.size() <= expectedWords.size(); ++i) {
+            if (expectedWords.mid(i, noteWords.size()) == noteWords) {
+                expectedWords.remove(i, noteWords.size());
+                break;
+            }
+        }
+    }
+    return words(text) == expectedWords ? Match::Words : Match::None;
+}
+
+Match matchNamed(const QString& name)
+{
+    if (name == u"exact")
+        return Match::Exact;
+    if (name == u"layout")
+        return Match::Layout;
+    if (name == u"words")
+        return Match::Words;
+    return Match::None;
+}
+
+} // namespace
+
+// RTF that LibreOffice, AbiWord and pandoc wrote from the same small sources,
+// against each writer's own plain-text export of the document (see
+// writers/generate.sh). levels.txt says how close each must come; a document
+// that reads worse than that is a regression.
+void TestRtfReader::writersCorpus_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("level");
+
+    QFile levels(QStringLiteral(MORPHEON_WRITERS_DATA "/levels.txt"));
+    QVERIFY(levels.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!levels.atEnd()) {
+        const QString line = QString::fromUtf8(levels.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        QVERIFY2(fields.size() == 2 && matchNamed(fields[1]) != Match::None, qPrintable(line));
+        QTest::newRow(qPrintable(fields[0])) << fields[0] << fields[1];
+    }
+}
+
+void TestRtfReader::writersCorpus()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, level);
+
+    const auto read = [](const QString& path) {
+        QFile file(QStringLiteral(MORPHEON_WRITERS_DATA "/") + path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot open %s", qPrintable(file.fileName()));
+        return file.readAll();
+    };
+    const QByteArray rtf = read(document + u".rtf"_s);
+    const QString expected = QString::fromUtf8(read(document + u".txt"_s));
+    // The notes of a Markdown source are its lines "[^n]: text".
+    QStringList notes;
+    const QString source = document.section(u'/', 1);
+    QFile markdown(QStringLiteral(MORPHEON_WRITERS_DATA "/sources/") + source + u".md"_s);
+    if (markdown.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression note(u"^\\[\\^[^\\]]*\\]:(.*)$"_s, QRegularExpression::MultilineOption);
+        for (const QRegularExpressionMatch& m : note.globalMatch(QString::fromUtf8(markdown.readAll())))
+            notes += m.captured(1);
+    }
+
+    const QString text = RtfReader::plainText(rtf);
+    const Match match = matchOf(text, expected, notes);
+    static const char* const names[] = {"none", "words", "layout", "exact"};
+    QVERIFY2(match >= matchNamed(level),
+             qPrintable(u"reads as %1, not as %2"_s.arg(QLatin1StringView(names[int(match)]), level)));
+}
+
 void TestRtfReader::brokenInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -332,7 +489,8 @@ void TestRtfReader::brokenInput_data()
 
     QTest::newRow("not RTF at all") << QByteArray("plain text") << u"plain text"_s;
     QTest::newRow("no header, words still read") << QByteArray("a\\par b\\'c0") << u"a\r\nbА"_s;
-    QTest::newRow("extra closing braces") << QByteArray("}{\\rtf1 a}}b}\\tab c") << u"ab\tc"_s;
+    QTest::newRow("extra closing braces") << QByteArray("}{\\rtf1 a}}b}\\tab c") << u"a"_s;
+    QTest::newRow("no \\rtf group: extra braces are ignored") << QByteArray("{a}}b}\\tab c") << u"ab\tc"_s;
     QTest::newRow("missing closing braces") << QByteArray("{\\rtf1 {\\b a{b") << u"ab"_s;
     QTest::newRow("extra brace does not end a destination early")
         << QByteArray("}}{\\rtf1{\\fonttbl{\\f0 Arial;}}x}") << u"x"_s;
@@ -368,6 +526,13 @@ void TestRtfReader::brokenInput_data()
         << QByteArray("{\\rtf1 ab{\\fonttbl\\cell\\par}\\row}") << u"ab\r\n"_s;
     QTest::newRow("row and cell marks after a taken-back mark")
         << QByteArray("{\\rtf1 a\\par\\cell b\\cell\\row\\cell\\row}") << u"a\tb\r\n\r\n"_s;
+    // A label's indent costs more characters than its level's bytes; the
+    // label's group pays for it, never more than the input holds.
+    QTest::newRow("a list label's indent is bounded by the input")
+        << QByteArray("{\\listtext a}\\ilvl8") << QString(17, u' ') + u"a "_s;
+    QTest::newRow("a list label never closed") << QByteArray("{\\rtf1{\\listtext 1.\\tab") << u"1. "_s;
+    QTest::newRow("deep list labels") << QByteArray(QByteArray("{\\listtext ").repeated(100000) + "x") << u"x"_s;
+    QTest::newRow("footnote mark in hidden text") << QByteArray("{\\rtf1 a{\\v\\chftn}\\chftn}") << u"a1"_s;
     QTest::newRow("font numbers out of range")
         << QByteArray("{\\rtf1{\\fonttbl\\f99999\\fcharset0;\\f-1\\fcharset0;\\fcharset238;}\\f99999\\'e8\\f-1\\'e8}")
         << u"ии"_s;
