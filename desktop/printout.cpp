@@ -36,10 +36,11 @@ QString refusal(const QString& fileName)
 
 } // namespace
 
-// The stream Qt's PDF engine writes, into a save file. Qt 6.4's QSaveFile can
-// commit after a failed write, and the PDF engine reports no write error at
-// all, so this device keeps the first error itself, and what it needs to tell
-// a complete PDF: the size, the first bytes and the last.
+// The stream Qt's PDF engine writes, into a save file. The PDF engine reports
+// no write error at all, and Qt 6.4's QSaveFile can commit after one and
+// forgets the system's reason for it when it buffers, so this device buffers
+// itself, writes the save file unbuffered and keeps the first error; and it
+// keeps what it needs to tell a complete PDF: the first bytes and the last.
 class Printout::Output final : public QIODevice
 {
 public:
@@ -50,7 +51,7 @@ public:
 
     bool start()
     {
-        if (!m_file.open(QIODevice::WriteOnly)) {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             m_error = m_file.errorString();
             return false;
         }
@@ -71,7 +72,9 @@ public:
     bool commit()
     {
         close();
-        if (!m_file.flush() || !m_file.commit()) {
+        if (!writeBuffer())
+            return false;
+        if (!m_file.commit()) {
             m_error = m_file.errorString();
             return false;
         }
@@ -85,25 +88,44 @@ protected:
     {
         if (!m_error.isEmpty())
             return -1;
-        if (m_file.write(data, length) != length) {
-            m_error = m_file.errorString();
-            // Whatever else comes, this file is never committed.
-            m_file.cancelWriting();
-            return -1;
-        }
         const QByteArray bytes = QByteArray::fromRawData(data, length);
         if (m_head.size() < HeadSize)
             m_head += bytes.left(HeadSize - m_head.size());
         m_tail = (m_tail + bytes).right(TailSize);
+        m_buffer += bytes;
+        if (m_buffer.size() >= BufferSize && !writeBuffer())
+            return -1;
         return length;
     }
 
 private:
     static constexpr qsizetype HeadSize = 8;
     static constexpr qsizetype TailSize = 64;
+    static constexpr qsizetype BufferSize = 64 * 1024;
+
+    bool writeBuffer()
+    {
+        if (!m_error.isEmpty())
+            return false;
+        // A short write is followed by one that fails and says why.
+        qsizetype done = 0;
+        while (done < m_buffer.size()) {
+            const qint64 written = m_file.write(m_buffer.constData() + done, m_buffer.size() - done);
+            if (written <= 0) {
+                m_error = m_file.errorString();
+                // Whatever comes after, this file is never committed.
+                m_file.cancelWriting();
+                return false;
+            }
+            done += written;
+        }
+        m_buffer.clear();
+        return true;
+    }
 
     QSaveFile m_file;
     QString m_error;
+    QByteArray m_buffer;
     QByteArray m_head;
     QByteArray m_tail;
 };
