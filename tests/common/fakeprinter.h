@@ -72,7 +72,10 @@ inline std::unique_ptr<QPrinter> pdfPrinter(const QString& path)
 class FullDisk final
 {
 public:
-    enum class Kind { FileSystem, FileSizeLimit };
+    enum class Kind {
+        FileSystem,
+        FileSizeLimit,
+    };
     // What a file may hold before a write fails: less than any printout.
     static constexpr int Room = 8 * 1024;
 
@@ -83,9 +86,9 @@ public:
 #ifdef Q_OS_LINUX
         if (kind == Kind::FileSystem) {
             m_full = privateMounts()
-                && mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
-                         QByteArray("size=" + QByteArray::number(Room)).constData())
-                    == 0;
+                  && mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                           QByteArray("size=" + QByteArray::number(Room)).constData())
+                         == 0;
             return;
         }
 #endif
@@ -145,7 +148,7 @@ private:
     QString m_folder;
     bool m_full = false;
 #ifdef Q_OS_UNIX
-    rlimit m_limit {};
+    rlimit m_limit{};
     void (*m_signal)(int) = SIG_DFL;
 #endif
 };

@@ -110,7 +110,7 @@ void TestPrintout::fileTakesOnlyACompletePrintout()
     }
 
     QCOMPARE(finished, reason.isEmpty());
-    QCOMPARE(fakeprinter::filesIn(folder), earlierFile || finished ? QStringList {u"Рак желудка.pdf"_s} : QStringList());
+    QCOMPARE(fakeprinter::filesIn(folder), earlierFile || finished ? QStringList{u"Рак желудка.pdf"_s} : QStringList());
     if (!finished) {
         QCOMPARE(error, reason + u"\nФайл: "_s + QDir::toNativeSeparators(pdf));
         QCOMPARE(contents(pdf), earlierFile ? Earlier : QByteArray());

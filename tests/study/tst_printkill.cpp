@@ -74,7 +74,7 @@ void TestPrintKill::killedPrintLeavesNoPartialFile()
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), earlier);
-    QCOMPARE(fakeprinter::filesIn(dir.path()), QStringList {name});
+    QCOMPARE(fakeprinter::filesIn(dir.path()), QStringList{name});
 }
 
 QTEST_MAIN(TestPrintKill)

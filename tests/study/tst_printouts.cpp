@@ -117,7 +117,7 @@ private:
 #ifdef Q_OS_UNIX
         char buffer[4096];
         while (!m_stop) {
-            pollfd ready {m_fd, POLLIN, 0};
+            pollfd ready{m_fd, POLLIN, 0};
             if (::poll(&ready, 1, 20) <= 0)
                 continue;
             const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
@@ -130,8 +130,8 @@ private:
     }
 
     int m_fd = -1;
-    std::atomic<bool> m_stop {false};
-    std::atomic<qint64> m_received {0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_received{0};
     std::thread m_thread;
 };
 
@@ -145,7 +145,7 @@ struct Told
 };
 
 // Presses Печать in window, answering a message box if one comes.
-template<typename Window>
+template <typename Window>
 std::optional<Told> printFrom(Window& window, const RichTextDocument& document)
 {
     std::optional<Told> told;
@@ -155,7 +155,7 @@ std::optional<Told> printFrom(Window& window, const RichTextDocument& document)
         QCOMPARE(box->windowTitle(), u"Морфеон. Печать"_s);
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->parentWidget(), &window);
-        told = Told {box->text(), document.text(), window.RichTextBox1->document()->toPlainText()};
+        told = Told{box->text(), document.text(), window.RichTextBox1->document()->toPlainText()};
     });
     QTest::mouseClick(window.Command1, Qt::LeftButton);
     return told;
@@ -355,7 +355,7 @@ void TestPrintouts::lostPrintoutIsReported()
         QCOMPARE(told->shown, shown);
         QCOMPARE(document->text(), stored);
         QCOMPARE(contents(pdf), overwrite ? Earlier : QByteArray());
-        QCOMPARE(fakeprinter::filesIn(full), overwrite ? QStringList {name} : QStringList());
+        QCOMPARE(fakeprinter::filesIn(full), overwrite ? QStringList{name} : QStringList());
     }
 
     // The disk has room again.
