@@ -2,9 +2,12 @@
 
 #include "printerdialog.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <stdexcept>
@@ -152,6 +155,23 @@ private:
     void (*m_signal)(int) = SIG_DFL;
 #endif
 };
+
+// A printout made before, under the name a print chooses: a print that fails
+// leaves it as it is.
+inline const QByteArray EarlierPrintout = "%PDF-1.4\n% an earlier printout\n%%EOF\n";
+
+inline bool writeEarlierPrintout(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(EarlierPrintout) == EarlierPrintout.size();
+}
+
+// What the file at path holds; nothing when there is none.
+inline QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The names of the files in folder, hidden ones too.
 inline QStringList filesIn(const QString& folder)

@@ -15,14 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray Earlier = "%PDF-1.4\n% an earlier printout\n%%EOF\n";
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool paintPages(QPagedPaintDevice* device, int pages)
 {
     QPainter painter(device);
@@ -80,11 +72,8 @@ void TestPrintout::fileTakesOnlyACompletePrintout()
     QVERIFY(QDir(m_dir.path()).mkdir(name));
     const QString folder = m_dir.filePath(name);
     const QString pdf = QDir(folder).filePath(u"Рак желудка.pdf"_s);
-    if (earlierFile) {
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(Earlier), Earlier.size());
-    }
+    if (earlierFile)
+        QVERIFY(fakeprinter::writeEarlierPrintout(pdf));
 
     const std::unique_ptr<QPrinter> printer = fakeprinter::pdfPrinter(pdf);
     printer->setDocName(u"Рак желудка"_s);
@@ -113,11 +102,11 @@ void TestPrintout::fileTakesOnlyACompletePrintout()
     QCOMPARE(fakeprinter::filesIn(folder), earlierFile || finished ? QStringList{u"Рак желудка.pdf"_s} : QStringList());
     if (!finished) {
         QCOMPARE(error, reason + u"\nФайл: "_s + QDir::toNativeSeparators(pdf));
-        QCOMPARE(contents(pdf), earlierFile ? Earlier : QByteArray());
+        QCOMPARE(fakeprinter::contents(pdf), earlierFile ? fakeprinter::EarlierPrintout : QByteArray());
         return;
     }
     QVERIFY(error.isEmpty());
-    const QByteArray written = contents(pdf);
+    const QByteArray written = fakeprinter::contents(pdf);
     QVERIFY(written.startsWith("%PDF-"));
     QVERIFY(written.trimmed().endsWith("%%EOF"));
     // Every page painted is there.

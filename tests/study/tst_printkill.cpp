@@ -46,12 +46,7 @@ void TestPrintKill::killedPrintLeavesNoPartialFile()
     QVERIFY(dir.isValid());
     const QString name = u"Рак желудка.pdf"_s;
     const QString pdf = dir.filePath(name);
-    const QByteArray earlier = "%PDF-1.4\n% an earlier printout\n%%EOF\n";
-    {
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(earlier), earlier.size());
-    }
+    QVERIFY(fakeprinter::writeEarlierPrintout(pdf));
 
     QProcess driver;
     driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -71,9 +66,7 @@ void TestPrintKill::killedPrintLeavesNoPartialFile()
     QVERIFY(driver.waitForFinished(30000));
     QCOMPARE(driver.exitStatus(), QProcess::CrashExit);
 
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(fakeprinter::contents(pdf), fakeprinter::EarlierPrintout);
     QCOMPARE(fakeprinter::filesIn(dir.path()), QStringList{name});
 }
 

@@ -72,15 +72,6 @@ QString pdfText(const QString& pdf)
     return poppler(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// An earlier printout under the chosen name.
-const QByteArray Earlier = "%PDF-1.4\n% an earlier printout\n%%EOF\n";
-
 // Drains a named pipe for as long as the object lives and counts what came
 // through. Opened without waiting for a writer, and reading all the time, so
 // that a print that wrongly writes into the pipe neither blocks nor hangs.
@@ -342,11 +333,8 @@ void TestPrintouts::lostPrintoutIsReported()
         const fakeprinter::FullDisk noRoom(disk, full);
         if (!noRoom.isFull())
             QSKIP("this kind of full disk cannot be had here");
-        if (overwrite) {
-            QFile earlier(pdf);
-            QVERIFY(earlier.open(QIODevice::WriteOnly));
-            QCOMPARE(earlier.write(Earlier), Earlier.size());
-        }
+        if (overwrite)
+            QVERIFY(fakeprinter::writeEarlierPrintout(pdf));
         const std::optional<Told> told = printFrom(window, *document);
         QVERIFY(told);
         QCOMPARE(told->text, lostMessage(noRoom.reason(), pdf));
@@ -354,7 +342,7 @@ void TestPrintouts::lostPrintoutIsReported()
         QCOMPARE(told->documentText, stored);
         QCOMPARE(told->shown, shown);
         QCOMPARE(document->text(), stored);
-        QCOMPARE(contents(pdf), overwrite ? Earlier : QByteArray());
+        QCOMPARE(fakeprinter::contents(pdf), overwrite ? fakeprinter::EarlierPrintout : QByteArray());
         QCOMPARE(fakeprinter::filesIn(full), overwrite ? QStringList{name} : QStringList());
     }
 
