@@ -48,6 +48,29 @@ void proposeFile(QPrintDialog& dialog, const QString& documentName)
     field->setText(QDir(folder).filePath(QtPrinterDialog::proposedFileName(documentName)));
 }
 
+// A printer no print has used, with the choices the student made in last's
+// dialog: the printer or file, the paper, and how the copies come out.
+std::unique_ptr<QPrinter> freshPrinter(const QPrinter& last)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // An empty file name would switch the printer to its queue.
+    if (!last.outputFileName().isEmpty())
+        printer->setOutputFileName(last.outputFileName());
+    printer->setOutputFormat(last.outputFormat());
+    // A printer's name brings that printer's own paper, so it comes first.
+    if (last.outputFormat() == QPrinter::NativeFormat && !last.printerName().isEmpty())
+        printer->setPrinterName(last.printerName());
+    printer->setPageLayout(last.pageLayout());
+    printer->setColorMode(last.colorMode());
+    printer->setDuplex(last.duplex());
+    printer->setCopyCount(last.copyCount());
+    printer->setCollateCopies(last.collateCopies());
+    printer->setPageOrder(last.pageOrder());
+    printer->setCreator(last.creator());
+    printer->setPdfVersion(last.pdfVersion());
+    return printer;
+}
+
 } // namespace
 
 QtPrinterDialog::QtPrinterDialog(QWidget* owner)
@@ -59,6 +82,9 @@ QtPrinterDialog::~QtPrinterDialog() = default;
 
 int QtPrinterDialog::showPrinter()
 {
+    // Built while the last one lives, so the two are never one address.
+    if (m_printer)
+        m_printer = freshPrinter(*m_printer);
     QPrinter* printer = this->printer();
     m_noPrinter = !canShowDialog(*printer);
     if (m_noPrinter)

@@ -10,8 +10,10 @@ class QWidget;
 
 // The printer dialog on Qt's own QPrintDialog. The printer it configures is
 // built when first needed, since building one loads the system's whole
-// printing stack, and then lives as long as this object, so its device stays
-// valid after the dialog closes.
+// printing stack. Each showing then builds a fresh one that keeps the choices
+// of the one before: a printer Qt has printed on carries its engine's state,
+// a failed write's too, into the next print. The printer lives until the next
+// showing, so its device stays valid after the dialog closes.
 class QtPrinterDialog final : public PrinterDialog
 {
 public:
@@ -22,7 +24,8 @@ public:
     int showPrinter() override;
     QPagedPaintDevice* device() override;
 
-    // Builds the printer on first use.
+    // The printer the next showing configures, or the last one configured;
+    // built on first use.
     QPrinter* printer();
 
     // The file a printout to a file is proposed to go to: the document's

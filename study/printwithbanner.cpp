@@ -1,6 +1,7 @@
 #include "printwithbanner.h"
 
 #include "printerdialog.h"
+#include "printout.h"
 #include "richtextdocument.h"
 #include "settings.h"
 
@@ -28,9 +29,23 @@ void ignoringFailure(Step step) noexcept
     }
 }
 
+// Prints document on device; returns why the printout was lost, or nothing.
+// No device means the dialog failed and nothing was asked of a printer.
+QString printOn(const RichTextDocument& document, QPagedPaintDevice* device)
+{
+    if (!device)
+        return QString();
+    Printout printout(device);
+    if (!printout.device())
+        return printout.error();
+    bool painted = false;
+    ignoringFailure([&] { painted = document.selPrint(printout.device()); });
+    return printout.finish(painted) ? QString() : printout.error();
+}
+
 } // namespace
 
-int PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
+PrintOutcome PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
 {
     const QString kept = document.text();
 
@@ -45,18 +60,22 @@ int PrintWithBanner(RichTextDocument& document, PrinterDialog& dialog)
     // the whole framed text as the print range.
     dialog.setFlags(PrinterDialog::ReturnDc | PrinterDialog::NoPageNums);
 
-    int result = 0;
-    ignoringFailure([&] { result = dialog.showPrinter(); });
+    PrintOutcome outcome;
+    ignoringFailure([&] { outcome.dialogResult = dialog.showPrinter(); });
     // Any other error still prints, on whatever device the dialog holds.
-    if (result != PrinterDialog::CancelError)
-        ignoringFailure([&] { document.selPrint(dialog.device()); });
+    if (outcome.dialogResult != PrinterDialog::CancelError)
+        ignoringFailure([&] { outcome.lost = printOn(document, dialog.device()); });
     ignoringFailure([&] { document.setText(kept); });
-    return result;
+    return outcome;
 }
 
-void reportPrintResult(QWidget* window, int result)
+void reportPrintResult(QWidget* window, const PrintOutcome& outcome)
 {
-    if (result != PrinterDialog::NoDefaultPrinter)
+    if (!outcome.lost.isEmpty()) {
+        QMessageBox::warning(window, printTitle(), u"Не удалось напечатать: "_s + outcome.lost);
+        return;
+    }
+    if (outcome.dialogResult != PrinterDialog::NoDefaultPrinter)
         return;
     QMessageBox::warning(window, printTitle(),
                          u"Печать невозможна: в системе не установлен ни один принтер.\n"

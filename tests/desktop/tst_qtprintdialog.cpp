@@ -25,6 +25,7 @@ private Q_SLOTS:
     void initTestCase();
     void qtDialogFollowsTheFlags_data();
     void qtDialogFollowsTheFlags();
+    void everyShowingHasAFreshPrinter();
 
 private:
     QTemporaryDir m_dir;
@@ -96,6 +97,44 @@ void TestQtPrintDialog::qtDialogFollowsTheFlags()
     QCOMPARE(dialog.showPrinter(), result);
     QVERIFY(seen);
     QCOMPARE(dialog.device(), static_cast<QPagedPaintDevice*>(dialog.printer()));
+}
+
+// A printer Qt has printed on keeps its engine's state, a failed write's
+// too, so no print uses the printer of the one before; what the student chose
+// comes along.
+void TestQtPrintDialog::everyShowingHasAFreshPrinter()
+{
+    QtPrinterDialog dialog;
+    dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog.printer()->setOutputFileName(pdfPath(u"fresh"_s));
+    dialog.printer()->setPageOrientation(QPageLayout::Landscape);
+    dialog.printer()->setPageSize(QPageSize(QPageSize::A5));
+    dialog.printer()->setCopyCount(2);
+    dialog.setCancelError(true);
+    dialog.setDocumentName(u"Рак желудка"_s);
+
+    const auto show = [&dialog] {
+        const NextModal next([](QWidget* modal) {
+            if (auto* printDialog = qobject_cast<QPrintDialog*>(modal))
+                printDialog->accept();
+        });
+        QCOMPARE(dialog.showPrinter(), 0);
+    };
+    show();
+    QPagedPaintDevice* first = dialog.device();
+    QVERIFY(first);
+    show();
+    QVERIFY(dialog.device());
+    QVERIFY(dialog.device() != first);
+
+    QPrinter* printer = dialog.printer();
+    QCOMPARE(static_cast<QPagedPaintDevice*>(printer), dialog.device());
+    QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+    // The folder printed to last, the document's own name.
+    QCOMPARE(printer->outputFileName(), pdfPath(u"Рак желудка"_s));
+    QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A5);
+    QCOMPARE(printer->copyCount(), 2);
 }
 
 QTEST_MAIN(TestQtPrintDialog)

@@ -49,6 +49,9 @@ public:
 
     QPagedPaintDevice* device() override { return m_printer.get(); }
 
+    // Prints to another file from now on, on the same printer.
+    void setPdfPath(const QString& pdfPath) { m_printer->setOutputFileName(pdfPath); }
+
 private:
     Answer m_answer;
     std::unique_ptr<QPrinter> m_printer;

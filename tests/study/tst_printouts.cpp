@@ -1,4 +1,5 @@
 #include "contentstore.h"
+#include "fakeprinter.h"
 #include "findbar.h"
 #include "graphicalbutton.h"
 #include "lectureswindow.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,9 +28,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(fakeprinter::FullDisk::Kind)
 
 namespace {
 
@@ -58,6 +72,91 @@ QString pdfText(const QString& pdf)
     return poppler(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
 }
 
+// Drains a named pipe for as long as the object lives and counts what came
+// through. Opened without waiting for a writer, and reading all the time, so
+// that a print that wrongly writes into the pipe neither blocks nor hangs.
+class PipeReader final
+{
+public:
+    explicit PipeReader(const QString& path)
+    {
+#ifdef Q_OS_UNIX
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        if (m_fd >= 0)
+            m_thread = std::thread([this] { drain(); });
+#endif
+    }
+    ~PipeReader()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+#ifdef Q_OS_UNIX
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 received() const { return m_received; }
+
+private:
+    void drain()
+    {
+#ifdef Q_OS_UNIX
+        char buffer[4096];
+        while (!m_stop) {
+            pollfd ready{m_fd, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0)
+                continue;
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got > 0)
+                m_received += got;
+            else
+                ::usleep(5000); // no writer for now
+        }
+#endif
+    }
+
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_received{0};
+    std::thread m_thread;
+};
+
+// What the student is told when a print could not be written, while the
+// window is told it, and what the document and the pane held then.
+struct Told
+{
+    QString text;
+    QString documentText;
+    QString shown;
+};
+
+// Presses Печать in window, answering a message box if one comes.
+template <typename Window>
+std::optional<Told> printFrom(Window& window, const RichTextDocument& document)
+{
+    std::optional<Told> told;
+    const NextModal next([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), u"Морфеон. Печать"_s);
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->parentWidget(), &window);
+        told = Told{box->text(), document.text(), window.RichTextBox1->document()->toPlainText()};
+    });
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    return told;
+}
+
+QString lostMessage(const QString& reason, const QString& file)
+{
+    return u"Не удалось напечатать: "_s + reason + u"\nФайл: "_s + QDir::toNativeSeparators(file);
+}
+
 } // namespace
 
 // Printouts of the lectures and the tickets, read back with poppler's tools:
@@ -71,10 +170,23 @@ private Q_SLOTS:
     void findingChangesNoText();
     void printToFileIsNamedAfterTheLecture();
     void ticketsPrintoutIsNamedAfterTheirTitle();
+    void lostPrintoutIsReported_data();
+    void lostPrintoutIsReported();
+    void destinationIsRefused_data();
+    void destinationIsRefused();
 
 private:
     QTemporaryDir m_dir;
+    // A new empty folder of the test's.
+    QString folder();
+    int m_folders = 0;
 };
+
+QString TestPrintouts::folder()
+{
+    const QString name = u"folder-%1"_s.arg(++m_folders);
+    return QDir(m_dir.path()).mkdir(name) ? m_dir.filePath(name) : QString();
+}
 
 void TestPrintouts::initTestCase()
 {
@@ -180,6 +292,133 @@ void TestPrintouts::ticketsPrintoutIsNamedAfterTheirTitle()
 
     window->close();
     QTRY_VERIFY(!Single<TestsWindow>::exists());
+}
+
+void TestPrintouts::lostPrintoutIsReported_data()
+{
+    using Kind = fakeprinter::FullDisk::Kind;
+    QTest::addColumn<Kind>("disk");
+    QTest::addColumn<bool>("overwrite");
+
+    QTest::newRow("full file system, new file") << Kind::FileSystem << false;
+    QTest::newRow("full file system, over an earlier printout") << Kind::FileSystem << true;
+    QTest::newRow("file size limit, new file") << Kind::FileSizeLimit << false;
+    QTest::newRow("file size limit, over an earlier printout") << Kind::FileSizeLimit << true;
+}
+
+// A print the disk has no room for is lost: the student is told why, nothing
+// broken takes the chosen name, an earlier printout of that name stays whole,
+// and the next print from the same window comes out whole.
+void TestPrintouts::lostPrintoutIsReported()
+{
+    QFETCH(fakeprinter::FullDisk::Kind, disk);
+    QFETCH(bool, overwrite);
+
+    const QString full = folder();
+    QVERIFY(!full.isEmpty());
+    const QString name = u"Рак желудка.pdf"_s;
+    const QString pdf = QDir(full).filePath(name);
+    LecturesWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto owned = std::make_unique<TestPrinterDialog>(TestPrinterDialog::Answer::Print, pdf);
+    TestPrinterDialog* dialog = owned.get();
+    window.setPrinterDialog(std::move(owned));
+    testinput::clickRow(window.List1, LectureWithText);
+    const RichTextDocument* document = ContentStore::lectures().document(LectureWithText);
+    const QString stored = document->text();
+    const QString shown = window.RichTextBox1->document()->toPlainText();
+
+    {
+        const fakeprinter::FullDisk noRoom(disk, full);
+        if (!noRoom.isFull())
+            QSKIP("this kind of full disk cannot be had here");
+        if (overwrite)
+            QVERIFY(fakeprinter::writeEarlierPrintout(pdf));
+        const std::optional<Told> told = printFrom(window, *document);
+        QVERIFY(told);
+        QCOMPARE(told->text, lostMessage(noRoom.reason(), pdf));
+        // Told once the text is back, as after any print.
+        QCOMPARE(told->documentText, stored);
+        QCOMPARE(told->shown, shown);
+        QCOMPARE(document->text(), stored);
+        QCOMPARE(fakeprinter::contents(pdf), overwrite ? fakeprinter::EarlierPrintout : QByteArray());
+        QCOMPARE(fakeprinter::filesIn(full), overwrite ? QStringList{name} : QStringList());
+    }
+
+    // The disk has room again.
+    const QString after = m_dir.filePath(u"after %1.pdf"_s.arg(m_folders));
+    dialog->setPdfPath(after);
+    QVERIFY(!printFrom(window, *document));
+    QVERIFY(pdfText(after).startsWith(QString::fromUtf16(settings::ProductBanner)));
+    QCOMPARE(pdfTitle(after), u"Рак желудка"_s);
+    QCOMPARE(document->text(), stored);
+}
+
+void TestPrintouts::destinationIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    // A pipe nobody reads would block the program for ever.
+    QTest::newRow("named pipe") << u"pipe"_s << u"это не обычный файл"_s;
+    QTest::newRow("folder") << u"folder"_s << u"это не обычный файл"_s;
+    QTest::newRow("link to a named pipe") << u"link to pipe"_s << u"это не обычный файл"_s;
+    QTest::newRow("link to nowhere") << u"dangling link"_s << u"это не обычный файл"_s;
+    QTest::newRow("missing folder") << u"missing folder"_s << u"такой папки нет"_s;
+}
+
+// A destination that is neither a regular file nor a new name in a folder is
+// refused before anything is written there.
+void TestPrintouts::destinationIsRefused()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes and links are made with POSIX calls");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    const QString base = folder();
+    QVERIFY(!base.isEmpty());
+    const QString pipe = QDir(base).filePath(u"канал"_s);
+    QString target = QDir(base).filePath(u"Рак желудка.pdf"_s);
+    if (kind == u"pipe" || kind == u"link to pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (kind == u"pipe")
+        target = pipe;
+    else if (kind == u"link to pipe")
+        QVERIFY(QFile::link(pipe, target));
+    else if (kind == u"dangling link")
+        QVERIFY(QFile::link(QDir(base).filePath(u"нет такого.pdf"_s), target));
+    else if (kind == u"folder")
+        QVERIFY(QDir(base).mkdir(QFileInfo(target).fileName()));
+    else
+        target = QDir(base).filePath(u"нет такой папки/Рак желудка.pdf"_s);
+    const QStringList before = fakeprinter::filesIn(base);
+
+    LecturesWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setPrinterDialog(std::make_unique<TestPrinterDialog>(TestPrinterDialog::Answer::Print, target));
+    testinput::clickRow(window.List1, LectureWithText);
+    const RichTextDocument* document = ContentStore::lectures().document(LectureWithText);
+    const QString stored = document->text();
+
+    std::optional<Told> told;
+    qint64 throughPipe = 0;
+    {
+        const PipeReader reader(pipe);
+        QCOMPARE(reader.isOpen(), QFileInfo::exists(pipe));
+        told = printFrom(window, *document);
+        throughPipe = reader.received();
+    }
+    QVERIFY(told);
+    QCOMPARE(told->text, lostMessage(reason, target));
+    QCOMPARE(told->documentText, stored);
+    QCOMPARE(throughPipe, 0);
+    QCOMPARE(fakeprinter::filesIn(base), before);
+    QCOMPARE(document->text(), stored);
+#endif
 }
 
 QTEST_MAIN(TestPrintouts)
