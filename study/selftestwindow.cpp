@@ -13,6 +13,7 @@
 #include "twips.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -265,15 +266,10 @@ SelfTestWindow::SelfTestWindow(const QList<TicketCard>& cards, PrinterDialog* di
     connect(Again, &QPushButton::clicked, this, &SelfTestWindow::beginAgain);
     connect(Restart, &QPushButton::clicked, this, &SelfTestWindow::showFirstScreen);
 
-    const auto markKey = [this](Qt::Key key, bool known) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, known] { mark(known); });
-        m_markKeys.append(shortcut);
-    };
-    markKey(Qt::Key_Right, true);
-    markKey(Qt::Key_1, true);
-    markKey(Qt::Key_Left, false);
-    markKey(Qt::Key_2, false);
+    // The marks are read before a focused button takes an arrow to move the
+    // focus, and before the answer is in view they mark nothing.
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        b->installEventFilter(this);
     connect(m_takeBackKey, &QShortcut::activated, this, &SelfTestWindow::takeBack);
 
     KeysPanel::install(this, keyRows());
@@ -461,10 +457,29 @@ void SelfTestWindow::printSummary()
     reportPrintResult(this, PrintWithBanner(document, *m_cmd1));
 }
 
+bool SelfTestWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && Pages->currentWidget() == CardPage) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            switch (key->key()) {
+            case Qt::Key_Right:
+            case Qt::Key_1:
+                mark(true);
+                return true;
+            case Qt::Key_Left:
+            case Qt::Key_2:
+                mark(false);
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return BorderlessPanel::eventFilter(watched, event);
+}
+
 void SelfTestWindow::updateKeys()
 {
-    const bool marking = Pages->currentWidget() == CardPage && m_revealed;
-    for (QShortcut* key : std::as_const(m_markKeys))
-        key->setEnabled(marking);
     m_takeBackKey->setEnabled(Pages->currentWidget() != StartPage && m_session && m_session->canTakeBack());
 }

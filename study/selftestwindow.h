@@ -72,6 +72,9 @@ public:
     GraphicalButton* const Again;
     GraphicalButton* const Restart;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void begin(const QList<int>& cards, bool shuffle);
     void beginChosen();
@@ -91,6 +94,5 @@ private:
     QList<int> m_deck;
     std::unique_ptr<SelfTestSession> m_session;
     bool m_revealed = false;
-    QList<QShortcut*> m_markKeys;
     QShortcut* m_takeBackKey;
 };
