@@ -18,8 +18,8 @@ public:
 
     enum class Outcome { Unseen, KnownAtOnce, KnownAfterRepeat, NotKnown };
 
-    // order: the card numbers (0 ... cardCount - 1) in the order to show them,
-    // each at most once.
+    // order: the card numbers 0 ... n - 1, each once, in the order to show
+    // them.
     explicit SelfTestSession(std::vector<int> order);
 
     bool finished() const;
@@ -48,7 +48,7 @@ public:
     int knownAfterRepeat() const;
     int notKnown() const;
     Outcome outcome(int card) const;
-    // The cards that were marked not known at least once, in the deck's order.
+    // The cards that were marked not known at least once, by their numbers.
     QList<int> repeated() const;
 
 private:

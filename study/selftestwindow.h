@@ -16,7 +16,6 @@ class QLabel;
 class QShortcut;
 class QStackedWidget;
 class RichTextBox;
-class RichTextDocument;
 
 // "Самопроверка": active recall on the examination tickets. A first screen
 // chooses the tickets and the order; then one card at a time, its answer
