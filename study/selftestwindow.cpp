@@ -270,6 +270,9 @@ SelfTestWindow::SelfTestWindow(const QList<TicketCard>& cards, PrinterDialog* di
     // focus, and before the answer is in view they mark nothing.
     for (QAbstractButton* b : findChildren<QAbstractButton*>())
         b->installEventFilter(this);
+    // A click that selects text to copy gives the label the keys.
+    Question->installEventFilter(this);
+    Answer->installEventFilter(this);
     connect(m_takeBackKey, &QShortcut::activated, this, &SelfTestWindow::takeBack);
 
     KeysPanel::install(this, keyRows());
@@ -471,6 +474,15 @@ bool SelfTestWindow::eventFilter(QObject* watched, QEvent* event)
             case Qt::Key_2:
                 mark(false);
                 return true;
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // From a label, the button in front, as from the button.
+                if (watched == Question || watched == Answer) {
+                    (m_revealed ? Known : Reveal)->click();
+                    return true;
+                }
+                break;
             default:
                 break;
             }

@@ -449,9 +449,14 @@ void TestSelfTest::wholeSessionByKeys()
         QCOMPARE(s->Answer->text(), cards[10].answer);
         QCOMPARE(accessible(s->Answer, QAccessible::Name), u"Ответ"_s);
         QCOMPARE(accessible(s->Answer, QAccessible::Description), cards[10].answer);
+        // A click that selects the question to copy keeps the keys working.
+        QTest::mouseClick(s->Question, Qt::LeftButton);
+        QCOMPARE(s->focusWidget(), s->Question);
         key(Qt::Key_Right); // 1 known
 
-        key(Qt::Key_Return);
+        QTest::mouseClick(s->Question, Qt::LeftButton);
+        key(Qt::Key_Return); // from the label too
+        QVERIFY(!s->Answer->text().isEmpty());
         key(Qt::Key_Left); // 2 not known
         QCOMPARE(s->Progress->text(), u"Знал: 1 · повторить: 1 · осталось: 8"_s);
         key(Qt::Key_Space);
