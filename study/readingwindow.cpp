@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-ReadingWindow::ReadingWindow(const Layout& layout, QWidget* parent)
+ReadingWindow::ReadingWindow(const Layout& layout, QWidget* parent, const QList<KeyRow>& ownKeys)
     : SectionWindow(layout.objectName, layout.caption, 10212, 7692, Centre::OnScreen, parent)
     , pic1(new DragHandle(this))
     , Shape1(new OutlineRect(look::windowText(), this))
@@ -43,7 +43,7 @@ ReadingWindow::ReadingWindow(const Layout& layout, QWidget* parent)
     Command1->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, &ReadingWindow::printChosen);
 
-    KeysPanel::install(this, keys(layout.list.name, layout.choose));
+    KeysPanel::install(this, keys(layout.list.name, layout.choose, ownKeys));
 }
 
 ReadingWindow::~ReadingWindow() = default;
@@ -58,13 +58,14 @@ void ReadingWindow::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
     m_cmd1 = std::move(dialog);
 }
 
-QList<KeyRow> ReadingWindow::keys(const QString& heading, const QString& choose)
+QList<KeyRow> ReadingWindow::keys(const QString& heading, const QString& choose, const QList<KeyRow>& ownKeys)
 {
     QList<KeyRow> keys = {
         {heading, {}},
         {u"↑ ↓, Home, End"_s, choose},
     };
     keys += FindBar::keyRows();
+    keys += ownKeys;
     keys += {
         {u"Окно"_s, {}},
         KeysPanel::tabRow(),

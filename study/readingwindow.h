@@ -60,7 +60,9 @@ protected:
         QRect print;
     };
 
-    ReadingWindow(const Layout& layout, QWidget* parent);
+    // ownKeys: the window's own lines for its keys panel, listed before the
+    // lines of the window as a whole.
+    ReadingWindow(const Layout& layout, QWidget* parent, const QList<KeyRow>& ownKeys = {});
 
     // The document a title shows and prints; null for a title without one.
     virtual RichTextDocument* document(int titleIndex) = 0;
@@ -68,7 +70,7 @@ protected:
 private:
     // The keys of the list, of the pane's find field, then the window's own
     // lines, where the panel adds F1.
-    static QList<KeyRow> keys(const QString& heading, const QString& choose);
+    static QList<KeyRow> keys(const QString& heading, const QString& choose, const QList<KeyRow>& ownKeys);
 
     void showChosen();
     void printChosen();

@@ -1,12 +1,17 @@
 #include "testswindow.h"
 
 #include "graphicalbutton.h"
+#include "placement.h"
 #include "richtextbox.h"
 #include "richtextdocument.h"
+#include "selftestwindow.h"
+#include "ticketcards.h"
 #include "titlelist.h"
 #include "twips.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +25,10 @@ TestsWindow::TestsWindow(QWidget* parent)
     : ReadingWindow({u"Tests"_s, u"Тесты"_s, titles(), u"выбрать набор тестов"_s,
                      {twipsRect(120, 480, 3372, 6960), u"Список тестов"_s},
                      {twipsRect(3600, 480, 6492, 6972), u"Текст теста"_s}, twipsRect(3600, 180, 1455, 255)},
-                    parent)
+                    parent,
+                    {{u"Самопроверка"_s, {}},
+                     {u"Ctrl+T, правая кнопка"_s, u"проверить себя по билетам, пока они открыты"_s}})
+    , selfTestMenu(new QMenu(u"Самопроверка"_s, this))
 {
     QFile tickets(ticketsResource());
     m_rtb1.emplace_back(tickets.open(QIODevice::ReadOnly) ? tickets.readAll() : QByteArray());
@@ -32,6 +40,34 @@ TestsWindow::TestsWindow(QWidget* parent)
     setTabOrder(RichTextBox1, List1);
     // Print starts disabled, so the pane is the first to take the focus.
     RichTextBox1->setFocus();
+
+    selfTestMenu->setObjectName(u"selfTestMenu"_s);
+    QAction* selfTest = selfTestMenu->addAction(u"&Самопроверка…"_s);
+    selfTest->setObjectName(u"selfTest"_s);
+    selfTest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    // The window's shortcut below does the work; the menu only shows the key.
+    selfTest->setShortcutContext(Qt::WidgetShortcut);
+    connect(selfTest, &QAction::triggered, this, &TestsWindow::openSelfTest);
+    auto* ctrlT = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(ctrlT, &QShortcut::activated, this, &TestsWindow::openSelfTest);
+    connect(RichTextBox1, &RichTextBox::pressed, this, [this](Qt::MouseButton button, const QPoint& globalPos) {
+        if (button == Qt::RightButton && List1->selectedIndex() == TicketsTitle)
+            selfTestMenu->exec(globalPos);
+    });
+}
+
+void TestsWindow::openSelfTest()
+{
+    if (List1->selectedIndex() != TicketsTitle)
+        return;
+    // The cards are read from the store's document as it is now, so they are
+    // what the pane shows.
+    const RichTextDocument* tickets = rtb1(storeIndex(TicketsTitle));
+    if (!tickets)
+        return;
+    auto* window = new SelfTestWindow(TicketCards::parse(tickets->text()), cmd1(), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    placement::openModal(window, this);
 }
 
 TestsWindow::~TestsWindow() = default;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QMenu;
 class RichTextDocument;
 
 // "Тесты": six titles of test sets and a reading pane. The window keeps its
@@ -13,6 +14,8 @@ class RichTextDocument;
 // printing did to a document is gone at the next opening. The store's one
 // document, the examination tickets with answers, is the sixth title's
 // material; the other titles show the demo placeholder and cannot be printed.
+// While the tickets are shown, Ctrl+T or "Самопроверка…" in the pane's popup
+// menu opens the self-test on them.
 class TestsWindow final : public ReadingWindow
 {
     Q_OBJECT
@@ -31,6 +34,14 @@ public:
 
     // Element index of the test store; null when there is none.
     RichTextDocument* rtb1(int index);
+
+    // The reading pane's popup menu, shown on a right press while the
+    // tickets are shown.
+    QMenu* const selfTestMenu;
+
+    // Opens the self-test on the tickets over this window and returns when it
+    // has closed; does nothing unless the tickets are shown.
+    void openSelfTest();
 
 protected:
     RichTextDocument* document(int titleIndex) override;
