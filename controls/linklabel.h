@@ -19,10 +19,6 @@ public:
     explicit LinkLabel(QWidget* parent = nullptr);
     ~LinkLabel() override;
 
-    // Where the focus mark is drawn: round the text as it is aligned, inside
-    // the label.
-    QRect focusMarkRect() const;
-
 Q_SIGNALS:
     void clicked();
 
@@ -36,6 +32,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the focus mark is drawn: round the text as it is aligned, inside
+    // the label.
+    QRect focusMarkRect() const;
+
     bool m_pressed = false;
     bool m_spacePressed = false;
 };

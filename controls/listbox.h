@@ -28,15 +28,6 @@ public:
     // The chosen entry's position, -1 when none is chosen.
     int selectedIndex() const;
 
-    // Where the focus mark stands while the list has the focus, and the
-    // entry the keys move from: the current row, or the first entry while
-    // nothing is chosen; -1 for an empty list.
-    int caretRow() const;
-
-    // The rectangle of the focus mark in the viewport, whether or not the
-    // list has the focus; in an empty list, the place of a first row.
-    QRect focusMarkRect() const;
-
 Q_SIGNALS:
     void chosen();
 
@@ -51,6 +42,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the focus mark stands while the list has the focus, and the
+    // entry the keys move from: the current row, or the first entry while
+    // nothing is chosen; -1 for an empty list.
+    int caretRow() const;
+
+    // The rectangle of the focus mark in the viewport, whether or not the
+    // list has the focus; in an empty list, the place of a first row.
+    QRect focusMarkRect() const;
+
     // Makes row the current one, -1 none, choosing nothing.
     void setCurrentQuietly(int row);
 };
