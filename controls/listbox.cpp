@@ -1,13 +1,37 @@
 #include "listbox.h"
 
+#include "focusrect.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Draws the entries as the style does but leaves the focus to the list, which
+// marks its caret row itself, chosen or not, in the program's dotted mark.
+class EntryDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+} // namespace
 
 ListBox::ListBox(QWidget* parent)
     : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    setItemDelegate(new EntryDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::chosen);
 }
 
@@ -17,6 +41,36 @@ int ListBox::selectedIndex() const
 {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+int ListBox::caretRow() const
+{
+    if (count() == 0)
+        return -1;
+    const int chosen = selectedIndex();
+    if (chosen < 0)
+        return 0;
+    const int current = currentRow();
+    return current >= 0 ? current : chosen;
+}
+
+QRect ListBox::focusMarkRect() const
+{
+    const int row = caretRow();
+    if (row >= 0)
+        return visualItemRect(item(row));
+    return QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
+}
+
+void ListBox::setCurrentQuietly(int row)
+{
+    // Only the current row moves; the list stays scrolled where it is and
+    // the selection as it is.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(row >= 0 ? model()->index(row, 0) : QModelIndex(),
+                                      QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
@@ -30,28 +84,87 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     return command;
 }
 
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    // The item view makes its first entry current on taking the focus, unless
+    // code has set a current row before; a list box has no current row until
+    // a choice, whatever came first.
+    if (selectedIndex() < 0 && currentRow() >= 0)
+        setCurrentQuietly(-1);
+}
+
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
-    // Focus alone has made the first entry current without choosing it; the
-    // first step from there chooses that entry rather than the next one.
+    if (selectedIndex() >= 0 || count() == 0) {
+        QListWidget::keyPressEvent(event);
+        return;
+    }
+    // Nothing chosen: the keys act from the first entry, where the focus mark
+    // stands. A step that would stay on it (Up, Home, Page Up), the first
+    // Down and Space choose that entry; End and Page Down move from it.
     const int key = event->key();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (key == Qt::Key_Down || key == Qt::Key_Up) && selectedIndex() < 0 && count() > 0) {
+    if (plain
+        && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_PageUp
+            || key == Qt::Key_Space)) {
         setCurrentRow(0);
         event->accept();
         return;
     }
+    const bool fromCaret = key == Qt::Key_End || key == Qt::Key_PageDown;
+    if (fromCaret)
+        setCurrentQuietly(0);
     QListWidget::keyPressEvent(event);
+    if (fromCaret && selectedIndex() < 0) {
+        // A list of one entry, where the step cannot leave the first.
+        setCurrentRow(0);
+        event->accept();
+    }
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
+    // The other buttons choose nothing and leave the current row where it
+    // is; a context menu, where a list has one, comes with its own event.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     const int before = selectedIndex();
     const QListWidgetItem* pressed = itemAt(event->position().toPoint());
     QListWidget::mousePressEvent(event);
     // A press on the entry already chosen changes no selection, but is a
     // choice all the same.
-    if (event->button() == Qt::LeftButton && pressed && before >= 0 && row(pressed) == before
-        && selectedIndex() == before)
+    if (pressed && before >= 0 && row(pressed) == before && selectedIndex() == before)
         Q_EMIT chosen();
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseReleaseEvent(event);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
+void ListBox::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    const int row = caretRow();
+    const bool onChosen = row >= 0 && item(row)->isSelected();
+    QPainter p(viewport());
+    drawFocusRect(p, focusMarkRect(), palette().color(onChosen ? QPalette::Highlight : QPalette::Base));
 }

@@ -4,8 +4,15 @@
 
 // A single-selection list box as the desktop's own: unsorted, and once the
 // student has chosen an entry it stays chosen, since a click on the empty
-// area below the entries or a Ctrl+click changes nothing. Taking the focus
-// chooses nothing; the first Up or Down then chooses the first entry.
+// area below the entries or a Ctrl+click changes nothing. Only the left
+// button and the keyboard choose; the other buttons neither choose nor move
+// the current row.
+//
+// Taking the focus chooses nothing and makes no row current. Until a choice
+// is made the keys act from the first entry, where the dotted focus mark
+// shows: Up, Down, Home, Page Up and Space choose that entry, End and Page
+// Down move from it as from any current row. Once an entry is chosen the mark
+// follows the current row.
 //
 // chosen() comes with every choice the student makes, by mouse or keyboard,
 // and with a click on the entry already chosen, which is a choice as well.
@@ -27,6 +34,23 @@ Q_SIGNALS:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where the focus mark stands while the list has the focus, and the
+    // entry the keys move from: the current row, or the first entry while
+    // nothing is chosen; -1 for an empty list.
+    int caretRow() const;
+
+    // The rectangle of the focus mark in the viewport, whether or not the
+    // list has the focus; in an empty list, the place of a first row.
+    QRect focusMarkRect() const;
+
+    // Makes row the current one, -1 none, choosing nothing.
+    void setCurrentQuietly(int row);
 };

@@ -76,9 +76,13 @@ AboutWindow::AboutWindow(const QString& webAddress, QWidget* parent)
     Label1->setTextFormat(Qt::PlainText);
 
     connect(Label7, &LinkLabel::clicked, this, &AboutWindow::openWebAddress);
+    // The window opens with the keys on itself, the address unmarked; Tab
+    // brings them to the address.
+    setFocus();
 
     KeysPanel::install(this, {
                                  {u"Щелчок по адресу"_s, u"открыть сайт пособия в браузере"_s},
+                                 {u"Tab, затем Enter или Пробел"_s, u"открыть сайт с клавиатуры"_s},
                                  KeysPanel::dragHandleRow(),
                              });
 }

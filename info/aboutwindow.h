@@ -12,7 +12,8 @@ class UrlOpener;
 
 // "О программе...": the textbook's subject, its purpose in the authors' words,
 // the publisher and the web site, which a click on the address opens in the
-// student's browser. Shown modally from the main menu:
+// student's browser; Tab brings the keys to the address, and Enter or Space
+// open it too. Shown modally from the main menu:
 //     Single<AboutWindow>::get()->exec();
 class AboutWindow final : public SectionWindow
 {
@@ -35,8 +36,9 @@ public:
     // The opener a click uses, not owned; nullptr puts the desktop's back.
     void setUrlOpener(UrlOpener* opener);
 
-    // A click on the address: opens the site, again at every click. A failure
-    // is not the student's concern and leaves the window as it is.
+    // A click on the address, or Enter or Space on it: opens the site, again
+    // each time. A failure is not the student's concern and leaves the window
+    // as it is.
     void openWebAddress();
 
     OutlineRect* const Shape1;

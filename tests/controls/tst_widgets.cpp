@@ -1,5 +1,7 @@
 #include "draghandle.h"
+#include "focusmark.h"
 #include "graphicalbutton.h"
+#include "listbox.h"
 #include "look.h"
 #include "mouse.h"
 #include "outlinerect.h"
@@ -26,6 +28,12 @@ private Q_SLOTS:
     void dragHandleKeepsGrabbedPoint();
     void dragHandlePathFollowsThePlatform_data();
     void dragHandlePathFollowsThePlatform();
+    void listChoosesOnlyWithTheLeftButton_data();
+    void listChoosesOnlyWithTheLeftButton();
+    void listMarksWhereTheKeysGo_data();
+    void listMarksWhereTheKeysGo();
+    void firstKeyActsAsFromTheFirstEntry_data();
+    void firstKeyActsAsFromTheFirstEntry();
     void iconsAreDrawnForEachPixelRatio_data();
     void iconsAreDrawnForEachPixelRatio();
     void onePixelLinesAtEachPixelRatio_data();
@@ -217,6 +225,177 @@ void TestWidgets::dragHandlePathFollowsThePlatform()
     testmouse::move(handle, QPointF(17, 29), Qt::LeftButton);
     DragHandle::setPlatformName(QString());
     QCOMPARE(window.pos(), QPoint(310, 220));
+}
+
+namespace {
+
+// A list in an active window of its own, with more entries than it shows.
+// The title lists clear the current row when they are filled; the viewer's
+// lists leave it to the item view.
+struct ListWindow
+{
+    explicit ListWindow(int entries = 30, bool currentCleared = false, int chosen = -1)
+    {
+        window.resize(300, 200);
+        list = new ListBox(&window);
+        list->setGeometry(10, 10, 200, 120);
+        for (int i = 0; i < entries; ++i)
+            list->addItem(u"Запись %1"_s.arg(i));
+        if (currentCleared)
+            list->setCurrentIndex(QModelIndex());
+        if (chosen >= 0)
+            list->setCurrentRow(chosen);
+        window.show();
+        window.activateWindow();
+    }
+
+    QPoint rowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
+
+    QWidget window;
+    ListBox* list = nullptr;
+};
+
+} // namespace
+
+void TestWidgets::listChoosesOnlyWithTheLeftButton_data()
+{
+    QTest::addColumn<int>("chosenBefore");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("chooses");
+    QTest::newRow("left") << -1 << Qt::LeftButton << false << true;
+    QTest::newRow("left, double click") << 1 << Qt::LeftButton << true << true;
+    QTest::newRow("right, nothing chosen") << -1 << Qt::RightButton << false << false;
+    QTest::newRow("middle, nothing chosen") << -1 << Qt::MiddleButton << false << false;
+    QTest::newRow("right, another entry chosen") << 1 << Qt::RightButton << false << false;
+    QTest::newRow("middle, another entry chosen") << 1 << Qt::MiddleButton << false << false;
+    QTest::newRow("right, double click") << 1 << Qt::RightButton << true << false;
+}
+
+void TestWidgets::listChoosesOnlyWithTheLeftButton()
+{
+    QFETCH(int, chosenBefore);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, chooses);
+    constexpr int Pressed = 3;
+
+    ListWindow w(30, false, chosenBefore);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QSignalSpy chosen(w.list, &ListBox::chosen);
+    QSignalSpy doubleClicked(w.list, &QListWidget::itemDoubleClicked);
+    const QPoint at = w.rowCentre(Pressed);
+    QWidget* viewport = w.list->viewport();
+    // As the window system delivers them: a double click's second press comes
+    // as a press and then as a double click.
+    const auto click = [&](bool second) {
+        testmouse::press(viewport, at, button);
+        if (second)
+            testmouse::send(viewport, QEvent::MouseButtonDblClick, at, button, button);
+        testmouse::send(viewport, QEvent::MouseButtonRelease, at, button, {});
+    };
+    click(false);
+    if (doubleClick)
+        click(true);
+
+    QCOMPARE(w.list->selectedIndex(), chooses ? Pressed : chosenBefore);
+    QCOMPARE(chosen.size(), chooses ? (doubleClick ? 2 : 1) : 0);
+    QCOMPARE(doubleClicked.size(), chooses && doubleClick ? 1 : 0);
+    // The keys go on from the entry chosen, not from the one pressed.
+    QCOMPARE(w.list->currentRow(), chooses ? Pressed : chosenBefore);
+}
+
+void TestWidgets::listMarksWhereTheKeysGo_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("currentCleared");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("markedRow");
+    QTest::newRow("nothing chosen") << 30 << false << -1 << 0;
+    QTest::newRow("nothing chosen, current row cleared") << 30 << true << -1 << 0;
+    QTest::newRow("an entry chosen") << 30 << false << 5 << 5;
+    QTest::newRow("an entry chosen, current row cleared") << 30 << true << 5 << 5;
+    QTest::newRow("no entries") << 0 << false << -1 << -1;
+}
+
+void TestWidgets::listMarksWhereTheKeysGo()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, currentCleared);
+    QFETCH(int, chosen);
+    QFETCH(int, markedRow);
+
+    ListWindow w(entries, currentCleared, chosen);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QSignalSpy choices(w.list, &ListBox::chosen);
+    const focusmark::Mark mark = focusmark::of(w.list, w.list->viewport());
+    QVERIFY(w.list->hasFocus());
+
+    // A dotted outline, black or white, round the whole row.
+    QVERIFY2(!mark.bounds.isEmpty(), "no focus mark");
+    QVERIFY(mark.blackAndWhite);
+    if (markedRow >= 0) {
+        QCOMPARE(mark.bounds, w.list->visualItemRect(w.list->item(markedRow)));
+    } else {
+        QCOMPARE(mark.bounds.topLeft(), QPoint(0, 0));
+        QCOMPARE(mark.bounds.width(), w.list->viewport()->width());
+    }
+    const int outline = 2 * (mark.bounds.width() + mark.bounds.height());
+    QVERIFY2(mark.dots >= outline * 2 / 5, qPrintable(u"%1 dots round %2 pixels"_s.arg(mark.dots).arg(outline)));
+
+    // Showing where the keys go chooses nothing, nor makes a row current.
+    QCOMPARE(w.list->selectedIndex(), chosen);
+    QCOMPARE(w.list->currentRow(), chosen);
+    QCOMPARE(choices.size(), 0);
+}
+
+void TestWidgets::firstKeyActsAsFromTheFirstEntry_data()
+{
+    QTest::addColumn<bool>("currentCleared");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("staysOnTheFirst");
+    // A step that would leave the caret on the first entry chooses it; the
+    // others land where they would from a first entry already chosen.
+    const std::pair<const char*, bool> lists[] = {{"", false}, {", current row cleared", true}};
+    for (const auto& [variant, cleared] : lists) {
+        QTest::addRow("Down%s", variant) << cleared << 30 << int(Qt::Key_Down) << true;
+        QTest::addRow("Up%s", variant) << cleared << 30 << int(Qt::Key_Up) << true;
+        QTest::addRow("Home%s", variant) << cleared << 30 << int(Qt::Key_Home) << true;
+        QTest::addRow("Page Up%s", variant) << cleared << 30 << int(Qt::Key_PageUp) << true;
+        QTest::addRow("Space%s", variant) << cleared << 30 << int(Qt::Key_Space) << true;
+        QTest::addRow("End%s", variant) << cleared << 30 << int(Qt::Key_End) << false;
+        QTest::addRow("Page Down%s", variant) << cleared << 30 << int(Qt::Key_PageDown) << false;
+        QTest::addRow("End, one entry%s", variant) << cleared << 1 << int(Qt::Key_End) << true;
+    }
+}
+
+void TestWidgets::firstKeyActsAsFromTheFirstEntry()
+{
+    QFETCH(bool, currentCleared);
+    QFETCH(int, entries);
+    QFETCH(int, key);
+    QFETCH(bool, staysOnTheFirst);
+    const auto press = [key](ListBox* list) {
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key(key));
+    };
+
+    int expected = 0;
+    if (!staysOnTheFirst) {
+        ListWindow first(entries, currentCleared, 0);
+        QVERIFY(QTest::qWaitForWindowActive(&first.window));
+        press(first.list);
+        expected = first.list->selectedIndex();
+        QVERIFY(expected > 0);
+    }
+    ListWindow w(entries, currentCleared);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QSignalSpy chosen(w.list, &ListBox::chosen);
+    press(w.list);
+    QCOMPARE(w.list->selectedIndex(), expected);
+    QCOMPARE(w.list->currentRow(), expected);
+    QCOMPARE(chosen.size(), 1);
 }
 
 void TestWidgets::iconsAreDrawnForEachPixelRatio_data()

@@ -1,9 +1,12 @@
 #include "aboutwindow.h"
 #include "closingscreen.h"
 #include "draghandle.h"
+#include "focusmark.h"
+#include "keyspanel.h"
 #include "linklabel.h"
 #include "look.h"
 #include "mouse.h"
+#include "nextmodal.h"
 #include "outlinerect.h"
 #include "recordingopener.h"
 #include "ruleline.h"
@@ -14,12 +17,15 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +84,11 @@ private Q_SLOTS:
     void aboutLayout();
     void authorsParagraph();
     void linkOpensTheSiteAtEveryClick();
+    void doubleClickOpensOnce_data();
+    void doubleClickOpensOnce();
+    void keysOpenTheAddress_data();
+    void keysOpenTheAddress();
+    void addressShowsWhenItHasTheKeys();
     void otherClicksOpenNothing_data();
     void otherClicksOpenNothing();
     void addressComesFromOneSetting_data();
@@ -236,6 +247,143 @@ void TestInfo::linkOpensTheSiteAtEveryClick()
     QCOMPARE(snapshot(&about), before);
     QCOMPARE(about.pos(), place);
     QVERIFY(about.isVisible());
+}
+
+void TestInfo::doubleClickOpensOnce_data()
+{
+    // P press, R release, D double click, all with the left button on the
+    // address. The window system reports a double click's second press as a
+    // press followed by a double click; a test's double click comes alone.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("openings");
+    QTest::newRow("double click") << u"PRPDR"_s << 1;
+    QTest::newRow("double click, second press alone") << u"PRDR"_s << 1;
+    QTest::newRow("triple click") << u"PRPDRPR"_s << 2;
+    QTest::newRow("double click, second release off the address") << u"PRPDr"_s << 1;
+}
+
+void TestInfo::doubleClickOpensOnce()
+{
+    QFETCH(QString, events);
+    QFETCH(int, openings);
+    AboutWindow about;
+    RecordingOpener opener;
+    about.setUrlOpener(&opener);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+
+    LinkLabel* link = about.Label7;
+    const QPointF on = link->rect().center();
+    const QPointF off(link->width() + 20, link->height() + 20);
+    for (const QChar e : events) {
+        if (e == u'P')
+            testmouse::press(link, on, Qt::LeftButton);
+        else if (e == u'D')
+            testmouse::send(link, QEvent::MouseButtonDblClick, on, Qt::LeftButton, Qt::LeftButton);
+        else
+            testmouse::send(link, QEvent::MouseButtonRelease, e == u'R' ? on : off, Qt::LeftButton, {});
+    }
+    QCOMPARE(opener.urls.size(), openings);
+    QVERIFY(about.isVisible());
+}
+
+void TestInfo::keysOpenTheAddress_data()
+{
+    // Each key pressed once, or held down: a press, repeats, a release.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("openings");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << 1;
+    QTest::newRow("Enter held") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << 1;
+    QTest::newRow("Space held") << int(Qt::Key_Space) << int(Qt::NoModifier) << true << 1;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << 0;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << 0;
+}
+
+void TestInfo::keysOpenTheAddress()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, held);
+    QFETCH(int, openings);
+    AboutWindow about;
+    RecordingOpener opener;
+    about.setUrlOpener(&opener);
+    about.show();
+    about.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    const QStringList before = snapshot(&about);
+
+    // The window opens with the address unmarked; Tab brings the keys to it,
+    // and Tab again keeps them there, the only control that takes them.
+    QVERIFY(QApplication::focusWidget() != about.Label7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), about.Label7);
+    QTest::keyClick(about.Label7, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), about.Label7);
+    QVERIFY(opener.urls.isEmpty());
+
+    const auto k = Qt::Key(key);
+    const auto m = Qt::KeyboardModifiers(modifiers);
+    if (held) {
+        QTest::sendKeyEvent(QTest::KeyAction::Press, about.Label7, k, QString(), m);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QKeyEvent again(QEvent::KeyPress, k, m, QString(), true);
+            QApplication::sendEvent(about.Label7, &again);
+        }
+        QTest::sendKeyEvent(QTest::KeyAction::Release, about.Label7, k, QString(), m);
+    } else {
+        QTest::keyClick(about.Label7, k, m);
+    }
+    QCOMPARE(opener.urls.size(), openings);
+    if (openings > 0)
+        QCOMPARE(opener.urls.first(), QUrl(u"https://"_s + webAddress()));
+    QVERIFY(about.isVisible());
+    QCOMPARE(snapshot(&about), before);
+}
+
+void TestInfo::addressShowsWhenItHasTheKeys()
+{
+    AboutWindow about;
+    about.show();
+    about.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    LinkLabel* link = about.Label7;
+
+    // A dotted mark, black on the white window, round the address's text.
+    const focusmark::Mark mark = focusmark::of(link, link);
+    QVERIFY2(!mark.bounds.isEmpty(), "no focus mark");
+    QVERIFY(mark.blackAndWhite);
+    const int textWidth = link->fontMetrics().horizontalAdvance(link->text());
+    QVERIFY2(mark.bounds.width() >= textWidth && mark.bounds.width() <= textWidth + 4,
+             qPrintable(u"%1 pixels round a text of %2"_s.arg(mark.bounds.width()).arg(textWidth)));
+    QCOMPARE(mark.bounds.center().x(), link->rect().center().x());
+    QVERIFY(link->rect().contains(mark.bounds));
+    const int outline = 2 * (mark.bounds.width() + mark.bounds.height());
+    QVERIFY2(mark.dots >= outline * 2 / 5, qPrintable(u"%1 dots round %2 pixels"_s.arg(mark.dots).arg(outline)));
+
+    // A click opens the site and leaves the keys where they were.
+    RecordingOpener opener;
+    about.setUrlOpener(&opener);
+    link->clearFocus();
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(opener.urls.size(), 1);
+    QVERIFY(!link->hasFocus());
+
+    // The keys panel lists the way there.
+    QList<KeyRow> rows;
+    const NextModal next([&rows](QWidget* modal) {
+        if (auto* panel = qobject_cast<KeysPanel*>(modal))
+            rows = panel->rows();
+    });
+    QTest::keyClick(&about, Qt::Key_F1);
+    QVERIFY(std::any_of(rows.cbegin(), rows.cend(), [](const KeyRow& row) {
+        return row.keys.contains(u"Tab"_s) && row.keys.contains(u"Enter"_s) && row.keys.contains(u"Пробел"_s);
+    }));
 }
 
 void TestInfo::otherClicksOpenNothing_data()
