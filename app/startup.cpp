@@ -142,7 +142,14 @@ void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu)
 int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)
 {
     keepDBusFromAutolaunching();
-    QApplication app(argc, argv);
+    // The program takes no arguments, and Qt is not given them either: its
+    // own options would mirror every window (-reverse), restyle it or read a
+    // style sheet from a file. Qt keeps the count and the list it is given
+    // for as long as the application lives.
+    static char fallbackName[] = "morpheon";
+    char* programOnly[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int programOnlyCount = 1;
+    QApplication app(programOnlyCount, programOnly);
     prepareSplash();
     showSplash(std::move(onMainMenu));
     return QApplication::exec();

@@ -28,5 +28,7 @@ void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu = {});
 // The program's whole run: the application object, what prepareApplication()
 // sets, the splash card, and the event loop until the program ends. main()
 // calls it with nothing more; a test driver passes onMainMenu, which is called
-// with the main menu as soon as the splash has shown it.
+// with the main menu as soon as the splash has shown it. Of the command line
+// only the program's name is used: any argument, Qt's own options among them,
+// starts the program just the same.
 int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu = {});

@@ -89,6 +89,16 @@ std::uint32_t pressedWindow(const xcb_generic_event_t* event)
     }
     return 0;
 }
+
+// The window the X server gave the keys to; 0 for any other event, and for
+// the focus that only follows the pointer into a window.
+std::uint32_t focusedWindow(const xcb_generic_event_t* event)
+{
+    if ((event->response_type & 0x7F) != XCB_FOCUS_IN)
+        return 0;
+    const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+    return focus->detail == XCB_NOTIFY_DETAIL_POINTER ? 0 : focus->event;
+}
 #endif
 
 } // namespace
@@ -160,17 +170,24 @@ bool Modality::nativeEventFilter(const QByteArray& eventType, void* message, qin
 {
 #ifdef MORPHEON_HAVE_XCB
     // Qt drops a press on a blocked window before any widget sees it, so it
-    // is caught as the X server delivers it. On Wayland and Windows the
-    // compositor or Qt itself activates the modal window, which the
-    // activation path below covers.
+    // is caught as the X server delivers it. The keys given to a blocked
+    // window are caught there too: Qt hands them on to the modal window only
+    // while it is on screen, and reports nothing while it is minimised, so a
+    // window manager that activates the opener (after minimising the modal
+    // window, or from its task bar) would leave the keys nowhere. On Wayland
+    // and Windows the compositor or Qt itself activates the modal window,
+    // which the activation path below covers.
     // A press while a popup menu is open only closes the menu.
     if (eventType != "xcb_generic_event_t" || m_blocked.isEmpty() || QApplication::activePopupWidget())
         return false;
-    const std::uint32_t pressed = pressedWindow(static_cast<const xcb_generic_event_t*>(message));
-    if (pressed == 0)
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    std::uint32_t target = pressedWindow(event);
+    if (target == 0)
+        target = focusedWindow(event);
+    if (target == 0)
         return false;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->handle() && window->winId() == pressed) {
+        if (window->handle() && window->winId() == target) {
             if (m_blocked.contains(window))
                 bringBackModal();
             break;
@@ -180,7 +197,7 @@ bool Modality::nativeEventFilter(const QByteArray& eventType, void* message, qin
     Q_UNUSED(eventType)
     Q_UNUSED(message)
 #endif
-    // The press goes on its way; Qt discards it for the blocked window.
+    // The event goes on its way; Qt discards a press for the blocked window.
     return false;
 }
 

@@ -11,8 +11,10 @@ class QWindow;
 // the window system leaves it undone:
 // - A window manager may let the student minimise the modal window, which
 //   leaves on screen only windows that do not react. A press on a blocked
-//   window, or its activation from the task bar or the keyboard, brings the
-//   modal window back instead: restored if minimised, raised and active.
+//   window, or its activation from the task bar, the keyboard or by the
+//   window manager itself (which hands the keys on to the next window once
+//   the modal one is minimised), brings the modal window back instead:
+//   restored if minimised, raised and active. Nothing else does.
 // - When a modal window closes, the keys go back to the window it was opened
 //   over. Windows and most window managers do that themselves; where nothing
 //   does (an X server without a window manager, the offscreen platform) the

@@ -13,9 +13,15 @@ namespace placement {
 // none, or another one.
 int openModal(QDialog* window, QWidget* opener);
 
-// Centres window's client area on the screen's available area.
+// Centres window, frame and all, on the screen's available area.
 void centreOnScreen(QWidget* window);
-// Centres window's client area on owner's, or on the screen without an owner.
+// Centres window's frame on owner's, or on the screen without an owner.
+//
+// A window's frame is the window system's affair: none without a window
+// manager or for a borderless window (the client area is centred then), and
+// not known under one before the window is first on screen. Until then the
+// frame of a window already seen stands in for it, and once the window's own
+// is known the window is centred again by it.
 void centreOnOwner(QWidget* window, const QWidget* owner);
 
 } // namespace placement

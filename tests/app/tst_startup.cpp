@@ -24,10 +24,13 @@ private Q_SLOTS:
     void startsNoProgramWithoutASessionBus();
     void usesTheSessionBus_data();
     void usesTheSessionBus();
+    void argumentsChangeNothing_data();
+    void argumentsChangeNothing();
 
 private:
     QProcessEnvironment environment(const QString& runtimeDir) const;
-    bool runDriver(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
+    bool runDriver(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                   QByteArray* output = nullptr);
 
     PrivateXServer m_xserver;
 };
@@ -57,7 +60,8 @@ QProcessEnvironment TestStartup::environment(const QString& runtimeDir) const
     return env;
 }
 
-bool TestStartup::runDriver(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+bool TestStartup::runDriver(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                            QByteArray* output)
 {
     QProcess driver;
     driver.setProcessEnvironment(env);
@@ -70,6 +74,8 @@ bool TestStartup::runDriver(const QString& program, const QStringList& arguments
         driver.waitForFinished();
         return false;
     }
+    if (output)
+        *output = driver.readAllStandardOutput();
     return driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
 }
 
@@ -139,6 +145,43 @@ void TestStartup::usesTheSessionBus()
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + socket);
     QVERIFY(runDriver(QStringLiteral(MORPHEON_START_DRIVER), {}, env));
     QVERIFY(connections > 0);
+}
+
+void TestStartup::argumentsChangeNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("-reverse") << QStringList{u"-reverse"_s};
+    QTest::newRow("-stylesheet FILE") << QStringList{u"-stylesheet"_s, u"STYLESHEET"_s};
+    QTest::newRow("-style") << QStringList{u"-style"_s, u"windows"_s};
+    QTest::newRow("--help") << QStringList{u"--help"_s};
+    QTest::newRow("--version") << QStringList{u"--version"_s};
+}
+
+// No argument is read, Qt's own options neither: with any of them the program
+// starts and shows its main menu exactly as without, left to right, in its own
+// style, and reads no file it is pointed to.
+void TestStartup::argumentsChangeNothing()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString runtimeDir = makeRuntimeDir(dir);
+    const QString sheet = dir.filePath(u"sheet.qss"_s);
+    QFile file(sheet);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QWidget { background: red; }\n");
+    file.close();
+    arguments.replaceInStrings(u"STYLESHEET"_s, sheet);
+
+    const QProcessEnvironment env = environment(runtimeDir);
+    QByteArray plain;
+    QVERIFY(runDriver(QStringLiteral(MORPHEON_START_DRIVER), {}, env, &plain));
+    QVERIFY2(plain.startsWith("direction ltr, menu direction ltr, style "), plain.constData());
+    QVERIFY2(plain.contains("style sheet \"\""), plain.constData());
+
+    QByteArray given;
+    QVERIFY(runDriver(QStringLiteral(MORPHEON_START_DRIVER), arguments, env, &given));
+    QCOMPARE(given, plain);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

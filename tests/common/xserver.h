@@ -15,6 +15,10 @@ public:
 
     ~PrivateXServer()
     {
+        if (m_manager.state() != QProcess::NotRunning) {
+            m_manager.terminate();
+            m_manager.waitForFinished();
+        }
         m_process.terminate();
         m_process.waitForFinished();
     }
@@ -36,6 +40,27 @@ public:
         return true;
     }
 
+    // Starts openbox on the server, after start(), and waits until it manages
+    // the screen: it frames, places, minimises and activates the windows from
+    // then on. False if it does not start.
+    bool startWindowManager()
+    {
+        using namespace Qt::StringLiterals;
+        m_manager.setProcessEnvironment(environment());
+        m_manager.setStandardErrorFile(QProcess::nullDevice());
+        // Openbox runs the start-up command once it has taken over the screen.
+        m_manager.start(u"openbox"_s, {u"--sm-disable"_s, u"--startup"_s, u"echo window-manager-ready"_s});
+        if (!m_manager.waitForStarted())
+            return false;
+        QByteArray said;
+        while (!said.contains("window-manager-ready")) {
+            if (!m_manager.waitForReadyRead(20000))
+                return false;
+            said += m_manager.readAllStandardOutput();
+        }
+        return true;
+    }
+
     // This process's environment, with the program sent to this server over
     // X11 whatever the session around the test is.
     QProcessEnvironment environment() const
@@ -50,5 +75,6 @@ public:
 
 private:
     QProcess m_process;
+    QProcess m_manager;
     QString m_display;
 };

@@ -4,12 +4,20 @@
 #include "placement.h"
 #include "single.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
+
+#ifdef MORPHEON_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +31,10 @@ private Q_SLOTS:
     void keysGoBackToTheWindowItWasOpenedOver_data();
     void keysGoBackToTheWindowItWasOpenedOver();
     void minimisedModalWindowStaysMinimised();
+#ifdef MORPHEON_HAVE_XCB
+    void xEventForABlockedWindowBringsBackTheMinimisedOne_data();
+    void xEventForABlockedWindowBringsBackTheMinimisedOne();
+#endif
 };
 
 namespace {
@@ -37,9 +49,48 @@ public:
 
 enum class Opening { OpenModal, WithParent, KeysPanel };
 
+#ifdef MORPHEON_HAVE_XCB
+enum class XEvent { ButtonPress, FocusIn, FocusInFollowingThePointer, FocusOut };
+
+// An event as the X server sends it, for window, as the native filters are
+// handed it: 32 bytes.
+union XEventBytes
+{
+    xcb_generic_event_t generic;
+    xcb_button_press_event_t press;
+    xcb_focus_in_event_t focus;
+    std::uint8_t bytes[32];
+};
+
+XEventBytes xEvent(XEvent kind, std::uint32_t window)
+{
+    XEventBytes e{};
+    switch (kind) {
+    case XEvent::ButtonPress:
+        e.press.response_type = XCB_BUTTON_PRESS;
+        e.press.detail = 1;
+        e.press.event = window;
+        break;
+    case XEvent::FocusIn:
+    case XEvent::FocusInFollowingThePointer:
+    case XEvent::FocusOut:
+        e.focus.response_type = kind == XEvent::FocusOut ? XCB_FOCUS_OUT : XCB_FOCUS_IN;
+        e.focus.detail = kind == XEvent::FocusInFollowingThePointer ? XCB_NOTIFY_DETAIL_POINTER
+                                                                    : XCB_NOTIFY_DETAIL_NONLINEAR;
+        e.focus.mode = XCB_NOTIFY_MODE_NORMAL;
+        e.focus.event = window;
+        break;
+    }
+    return e;
+}
+#endif
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opening)
+#ifdef MORPHEON_HAVE_XCB
+Q_DECLARE_METATYPE(XEvent)
+#endif
 
 void TestWindows::singleWindowLifecycle()
 {
@@ -169,6 +220,60 @@ void TestWindows::minimisedModalWindowStaysMinimised()
     QVERIFY(!undone);
     QTRY_COMPARE(QApplication::activeWindow(), &base);
 }
+
+#ifdef MORPHEON_HAVE_XCB
+void TestWindows::xEventForABlockedWindowBringsBackTheMinimisedOne_data()
+{
+    QTest::addColumn<XEvent>("event");
+    QTest::addColumn<bool>("blockedWindow");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("press on the blocked window") << XEvent::ButtonPress << true << true;
+    QTest::newRow("keys given to the blocked window") << XEvent::FocusIn << true << true;
+    QTest::newRow("focus following the pointer in") << XEvent::FocusInFollowingThePointer << true << false;
+    QTest::newRow("keys taken from the blocked window") << XEvent::FocusOut << true << false;
+    QTest::newRow("keys given to a window not blocked") << XEvent::FocusIn << false << false;
+}
+
+// The window manager may hand the keys to the window a minimised modal one
+// blocks, or the student press on it, and Qt passes neither on: the X
+// server's own event brings the modal window back, restored and active. What
+// asks for nothing leaves it minimised.
+void TestWindows::xEventForABlockedWindowBringsBackTheMinimisedOne()
+{
+    QFETCH(XEvent, event);
+    QFETCH(bool, blockedWindow);
+    QFETCH(bool, back);
+    Modality::install();
+    QWidget base;
+    base.show();
+    QVERIFY(QTest::qWaitForWindowActive(&base));
+    // A window of its own, its own modal window over it: the first one's is
+    // not blocked by it.
+    QWidget other;
+    other.setGeometry(500, 40, 200, 150);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    QDialog modal(&base);
+    modal.setWindowModality(Qt::WindowModal);
+    bool minimised = false;
+    bool cameBack = false;
+    const NextModal next([&](QWidget* shown) {
+        if (!QTest::qWaitForWindowActive(shown))
+            return;
+        shown->showMinimized();
+        minimised = shown->isMinimized();
+        const QWidget* to = blockedWindow ? &base : &other;
+        XEventBytes e = xEvent(event, static_cast<std::uint32_t>(to->windowHandle()->winId()));
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &e.generic, &result);
+        cameBack = QTest::qWaitFor([&] { return !shown->isMinimized() && shown->isActiveWindow(); }, back ? 2000 : 300);
+    });
+    modal.exec();
+    QVERIFY(minimised);
+    QCOMPARE(cameBack, back);
+}
+#endif
 
 QTEST_MAIN(TestWindows)
 #include "tst_windows.moc"
