@@ -1,0 +1,201 @@
+#include "abbreviationswindow.h"
+#include "aboutwindow.h"
+#include "accessibility.h"
+#include "closingscreen.h"
+#include "dictionarywindow.h"
+#include "findbar.h"
+#include "lectureswindow.h"
+#include "listbox.h"
+#include "look.h"
+#include "mainmenu.h"
+#include "picturearea.h"
+#include "richtextbox.h"
+#include "splashwindow.h"
+#include "testswindow.h"
+#include "viewerwindow.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One accessibility event as a screen reader's bridge receives it.
+struct Event
+{
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+};
+
+QList<Event> g_events;
+
+void record(QAccessibleEvent* event)
+{
+    g_events.append({event->type(), event->object(), event->child()});
+}
+
+QList<Event> eventsOf(QAccessible::Event type)
+{
+    QList<Event> found;
+    for (const Event& e : std::as_const(g_events))
+        if (e.type == type)
+            found.append(e);
+    return found;
+}
+
+QString roleName(QAccessible::Role role)
+{
+    return QString::number(static_cast<int>(role), 16);
+}
+
+std::unique_ptr<QWidget> makeWindow(const QString& kind)
+{
+    if (kind == u"MainMenu")
+        return std::make_unique<MainMenu>();
+    if (kind == u"SplashWindow")
+        return std::make_unique<SplashWindow>();
+    if (kind == u"ClosingScreen")
+        return std::make_unique<ClosingScreen>();
+    if (kind == u"DictionaryWindow")
+        return std::make_unique<DictionaryWindow>();
+    if (kind == u"AbbreviationsWindow")
+        return std::make_unique<AbbreviationsWindow>();
+    if (kind == u"ViewerWindow")
+        return std::make_unique<ViewerWindow>();
+    if (kind == u"LecturesWindow")
+        return std::make_unique<LecturesWindow>();
+    if (kind == u"TestsWindow")
+        return std::make_unique<TestsWindow>();
+    if (kind == u"AboutWindow")
+        return std::make_unique<AboutWindow>();
+    return nullptr;
+}
+
+// Every element under iface that a screen reader would stop at and find no
+// name for, that claims to show while it or its holder is hidden, or that
+// only draws; with its path. Qt's own widgets may keep a hidden child in the
+// tree as long as they report it invisible; the program's containers leave
+// hidden children out.
+void walk(QAccessibleInterface* iface, const QString& path, bool hidden, QStringList& faults)
+{
+    const int count = iface->childCount();
+    for (int i = 0; i < count; ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child) {
+            faults.append(path + u"/#"_s + QString::number(i) + u": no interface"_s);
+            continue;
+        }
+        // The frames, viewport and scroll bar holders of a scroll area are
+        // Qt's own, and Qt reports them itself.
+        if (child->object() && child->object()->objectName().startsWith(u"qt_"_s))
+            continue;
+        const QString here = path + u'/' + (child->object() ? child->object()->objectName() : QString())
+                           + u'[' + roleName(child->role()) + u']';
+        if (child->parent() == nullptr || child->parent()->object() != iface->object())
+            faults.append(here + u": parent differs"_s);
+        else if (iface->indexOfChild(child) != i)
+            faults.append(here + u": index differs"_s);
+        bool hiddenHere = hidden;
+        if (auto* w = qobject_cast<QWidget*>(child->object())) {
+            hiddenHere = hiddenHere || !w->isVisible();
+            if (accessibility::isDecorative(w))
+                faults.append(here + u": drawing only"_s);
+            if (w->isHidden() && qobject_cast<QWidget*>(iface->object())
+                && QString::fromLatin1(iface->object()->metaObject()->className()).at(0) != u'Q'
+                && !iface->object()->inherits("QAbstractScrollArea"))
+                faults.append(here + u": hidden child of the program's own container"_s);
+        }
+        if (hiddenHere && !child->state().invisible)
+            faults.append(here + u": claims to show while hidden"_s);
+        // Rows and cells of a list are named by their text; the scroll bars
+        // and the parts of a scroll area are Qt's own.
+        const QAccessible::Role role = child->role();
+        const bool unnamedByNature = role == QAccessible::ScrollBar || role == QAccessible::ListItem
+                                  || role == QAccessible::Cell || child->state().invisible;
+        if (!unnamedByNature && child->text(QAccessible::Name).trimmed().isEmpty())
+            faults.append(here + u": no name"_s);
+        walk(child, here, hiddenHere, faults);
+    }
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void windowTree_data();
+    void windowTree();
+};
+
+void TestAccessibility::initTestCase()
+{
+    look::installFonts();
+    QAccessible::installUpdateHandler(record);
+    QAccessible::setActive(true);
+}
+
+void TestAccessibility::init()
+{
+    g_events.clear();
+}
+
+void TestAccessibility::windowTree_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<int>("role");
+    QTest::newRow("main menu") << u"MainMenu"_s << u"    Морфеон"_s << u"Морфеон"_s << int(QAccessible::Window);
+    QTest::newRow("splash") << u"SplashWindow"_s << u"Form1"_s << u"Морфеон – заставка"_s << int(QAccessible::Window);
+    QTest::newRow("closing screen") << u"ClosingScreen"_s << u"EndLog"_s << u"Морфеон – завершение работы"_s
+                                    << int(QAccessible::Window);
+    QTest::newRow("dictionary") << u"DictionaryWindow"_s << u"Словарь терминов"_s << u"Словарь терминов"_s
+                                << int(QAccessible::Dialog);
+    QTest::newRow("abbreviations") << u"AbbreviationsWindow"_s << QString() << QString() << int(QAccessible::Dialog);
+    QTest::newRow("viewer") << u"ViewerWindow"_s << QString() << QString() << int(QAccessible::Dialog);
+    QTest::newRow("lectures") << u"LecturesWindow"_s << QString() << QString() << int(QAccessible::Dialog);
+    QTest::newRow("tests") << u"TestsWindow"_s << QString() << QString() << int(QAccessible::Dialog);
+    QTest::newRow("about") << u"AboutWindow"_s << QString() << QString() << int(QAccessible::Dialog);
+}
+
+// Each window is spoken by its name and role, its title kept as it is, and
+// nothing in it is hidden, drawing only, or nameless.
+void TestAccessibility::windowTree()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, spoken);
+    QFETCH(int, role);
+    std::unique_ptr<QWidget> window = makeWindow(kind);
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    // Where no name is given, the title is spoken as it stands.
+    if (title.isNull())
+        title = spoken = window->windowTitle();
+    QCOMPARE(window->windowTitle(), title);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), spoken);
+    QVERIFY(!spoken.trimmed().isEmpty());
+    QCOMPARE(int(iface->role()), role);
+    QStringList faults;
+    walk(iface, kind, false, faults);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
