@@ -6,6 +6,7 @@
 #include "findbar.h"
 #include "lectureswindow.h"
 #include "listbox.h"
+#include "listinput.h"
 #include "look.h"
 #include "mainmenu.h"
 #include "picturearea.h"
@@ -137,6 +138,11 @@ private Q_SLOTS:
 
     void windowTree_data();
     void windowTree();
+    void dictionaryTypingKeepsTheBox();
+    void dictionaryEnterSpeaksTheDefinition();
+    void findCountIsTheDescription();
+    void listRowChangeSendsFocus_data();
+    void listRowChangeSendsFocus();
 };
 
 void TestAccessibility::initTestCase()
@@ -195,6 +201,141 @@ void TestAccessibility::windowTree()
     QStringList faults;
     walk(iface, kind, false, faults);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Typing in the search box keeps what a screen reader says on the box: the
+// term list moves with no focus event, and the box tells the term found.
+void TestAccessibility::dictionaryTypingKeepsTheBox()
+{
+    DictionaryWindow d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(d.Edit1->hasFocus());
+    g_events.clear();
+    testinput::typeText(d.Edit1, u"аден"_s);
+    QCOMPARE(d.Edit1->text(), u"аден"_s);
+    QVERIFY(d.List1->selectedIndex() >= 0);
+    const QString found = d.List1->item(d.List1->selectedIndex())->text();
+    QVERIFY(found.startsWith(u"аден"_s, Qt::CaseInsensitive));
+
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(d.Edit1);
+    QCOMPARE(box->text(QAccessible::Description), found);
+    // Qt sends its events only to an active bridge.
+    if (QAccessible::isActive()) {
+        for (const Event& e : eventsOf(QAccessible::Focus))
+            QVERIFY2(e.object == d.Edit1, qPrintable(u"focus event on "_s + e.object->objectName()));
+        bool told = false;
+        for (const Event& e : eventsOf(QAccessible::DescriptionChanged))
+            told = told || e.object == d.Edit1;
+        QVERIFY(told);
+    }
+    QVERIFY(QApplication::focusWidget() == d.Edit1);
+}
+
+// Enter shows the definition: the hidden definitions list takes no focus
+// event, and the box and the pane both give the text shown.
+void TestAccessibility::dictionaryEnterSpeaksTheDefinition()
+{
+    DictionaryWindow d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    testinput::typeText(d.Edit1, u"аден"_s);
+    g_events.clear();
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    const QString shown = d.edit2->toPlainText();
+    QVERIFY(!shown.isEmpty());
+    for (const Event& e : std::as_const(g_events))
+        QVERIFY2(e.object != d.List2, "an event from the hidden definitions list");
+    for (const Event& e : eventsOf(QAccessible::Focus))
+        QVERIFY2(e.object == d.Edit1, qPrintable(u"focus event on "_s + e.object->objectName()));
+    QCOMPARE(d.List2->currentRow(), d.List1->selectedIndex());
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(d.Edit1);
+    QCOMPARE(box->text(QAccessible::Description), shown);
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(d.edit2);
+    QVERIFY(pane->textInterface());
+    QCOMPARE(pane->textInterface()->text(0, pane->textInterface()->characterCount()), shown);
+}
+
+// The count drawn over the find field is its description, and the pane's
+// caret, which a screen reader reads the line at, stands at the match.
+void TestAccessibility::findCountIsTheDescription()
+{
+    RichTextBox pane;
+    pane.resize(400, 300);
+    pane.setPlainText(u"Гастрит острый.\nГастрит хронический.\nЯзва."_s);
+    auto* bar = new FindBar(&pane);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    bar->open();
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(field);
+
+    testinput::typeText(bar, u"гастрит"_s);
+    QCOMPARE(bar->status(), u"1 из 2"_s);
+    QCOMPARE(field->text(QAccessible::Description), u"1 из 2"_s);
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(field->text(QAccessible::Description), u"2 из 2"_s);
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(&pane);
+    QVERIFY(text && text->textInterface());
+    int start = -1;
+    int end = -1;
+    const QString line = text->textInterface()->textAtOffset(text->textInterface()->cursorPosition(),
+                                                              QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(line.trimmed(), u"Гастрит хронический."_s);
+
+    testinput::typeText(bar, u"ъ"_s);
+    QCOMPARE(field->text(QAccessible::Description), u"Не найдено"_s);
+}
+
+void TestAccessibility::listRowChangeSendsFocus_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first Down") << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("first Space") << QList<int>{Qt::Key_Space} << 0;
+    QTest::newRow("first End") << QList<int>{Qt::Key_End} << 4;
+    QTest::newRow("Down, Down") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 1;
+    QTest::newRow("Down, End, Up") << QList<int>{Qt::Key_Down, Qt::Key_End, Qt::Key_Up} << 3;
+}
+
+// Every change of the current row by the keys is a focus event on that row;
+// a change made while the focus is elsewhere is none.
+void TestAccessibility::listRowChangeSendsFocus()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, row);
+    if (!QAccessible::isActive())
+        QSKIP("Qt sends accessibility events only to an active bridge");
+    QWidget window;
+    auto* list = new ListBox(&window);
+    list->setAccessibleName(u"Препараты"_s);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 200);
+    for (int i = 0; i < 5; ++i)
+        list->addItem(u"Препарат %1"_s.arg(i));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    list->setCurrentRow(2);
+    list->setCurrentRow(-1);
+    list->clearSelection();
+    for (const Event& e : eventsOf(QAccessible::Focus))
+        QVERIFY(e.object != list);
+
+    list->setFocus();
+    QVERIFY(list->hasFocus());
+    for (int key : keys) {
+        g_events.clear();
+        const int before = list->currentRow();
+        QTest::keyClick(list, Qt::Key(key));
+        if (list->currentRow() == before)
+            continue;
+        bool focused = false;
+        for (const Event& e : eventsOf(QAccessible::Focus))
+            focused = focused || (e.object == list && e.child == list->currentRow());
+        QVERIFY2(focused, qPrintable(u"no focus event for row %1"_s.arg(list->currentRow())));
+    }
+    QCOMPARE(list->currentRow(), row);
 }
 
 QTEST_MAIN(TestAccessibility)
