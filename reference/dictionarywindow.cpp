@@ -31,7 +31,8 @@ void setWhiteBase(QWidget* w)
 }
 
 // The definitions are kept in a list that is never shown; it tells a screen
-// reader nothing, not even the row the shown definition comes from.
+// reader nothing, neither the row the shown definition comes from nor its
+// selection.
 class DefinitionList final : public QListWidget
 {
 public:
@@ -41,6 +42,10 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
     {
         QAbstractItemView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override
+    {
+        QAbstractItemView::selectionChanged(selected, deselected);
     }
 };
 

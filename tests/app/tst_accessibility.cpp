@@ -51,6 +51,17 @@ QList<Event> eventsOf(QAccessible::Event type)
     return found;
 }
 
+// Shown and made the active window; an X server without a window manager
+// activates only on request.
+bool showActive(QWidget* window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 QString roleName(QAccessible::Role role)
 {
     return QString::number(static_cast<int>(role), 16);
@@ -149,7 +160,10 @@ void TestAccessibility::initTestCase()
 {
     look::installFonts();
     QAccessible::installUpdateHandler(record);
-    QAccessible::setActive(true);
+    // Run with the accessibility bus, the bridge comes up once it has
+    // connected; without it only the trees are checked.
+    if (qEnvironmentVariableIsSet("MORPHEON_ACCESSIBILITY_BRIDGE"))
+        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "the accessibility bridge does not start", 10000);
 }
 
 void TestAccessibility::init()
@@ -208,8 +222,7 @@ void TestAccessibility::windowTree()
 void TestAccessibility::dictionaryTypingKeepsTheBox()
 {
     DictionaryWindow d;
-    d.show();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(showActive(&d));
     QVERIFY(d.Edit1->hasFocus());
     g_events.clear();
     testinput::typeText(d.Edit1, u"аден"_s);
@@ -237,15 +250,14 @@ void TestAccessibility::dictionaryTypingKeepsTheBox()
 void TestAccessibility::dictionaryEnterSpeaksTheDefinition()
 {
     DictionaryWindow d;
-    d.show();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(showActive(&d));
     testinput::typeText(d.Edit1, u"аден"_s);
     g_events.clear();
     QTest::keyClick(d.Edit1, Qt::Key_Return);
     const QString shown = d.edit2->toPlainText();
     QVERIFY(!shown.isEmpty());
     for (const Event& e : std::as_const(g_events))
-        QVERIFY2(e.object != d.List2, "an event from the hidden definitions list");
+        QVERIFY2(e.object != d.List2, qPrintable(u"event %1 from the hidden definitions list"_s.arg(int(e.type), 0, 16)));
     for (const Event& e : eventsOf(QAccessible::Focus))
         QVERIFY2(e.object == d.Edit1, qPrintable(u"focus event on "_s + e.object->objectName()));
     QCOMPARE(d.List2->currentRow(), d.List1->selectedIndex());
@@ -313,14 +325,15 @@ void TestAccessibility::listRowChangeSendsFocus()
     other->move(0, 200);
     for (int i = 0; i < 5; ++i)
         list->addItem(u"Препарат %1"_s.arg(i));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(&window));
     other->setFocus();
+    QVERIFY(other->hasFocus());
+    g_events.clear();
     list->setCurrentRow(2);
     list->setCurrentRow(-1);
     list->clearSelection();
     for (const Event& e : eventsOf(QAccessible::Focus))
-        QVERIFY(e.object != list);
+        QVERIFY2(e.object != list, qPrintable(u"focus event on row %1 while the focus is elsewhere"_s.arg(e.child)));
 
     list->setFocus();
     QVERIFY(list->hasFocus());
