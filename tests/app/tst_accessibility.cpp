@@ -152,6 +152,7 @@ private Q_SLOTS:
     void dictionaryTypingKeepsTheBox();
     void dictionaryEnterSpeaksTheDefinition();
     void findCountIsTheDescription();
+    void pictureTellsSpecimenAndZoom();
     void listRowChangeSendsFocus_data();
     void listRowChangeSendsFocus();
 };
@@ -297,6 +298,38 @@ void TestAccessibility::findCountIsTheDescription()
 
     testinput::typeText(bar, u"ъ"_s);
     QCOMPARE(field->text(QAccessible::Description), u"Не найдено"_s);
+}
+
+// The picture is an image; the specimen chosen and its zoom come first in
+// its description, told anew when the zoom changes.
+void TestAccessibility::pictureTellsSpecimenAndZoom()
+{
+    ViewerWindow v;
+    QVERIFY(showActive(&v));
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(v.PictMain);
+    QVERIFY(picture);
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    const QString name = picture->text(QAccessible::Name);
+    const QString help = picture->text(QAccessible::Description);
+
+    v.ListMicro->setCurrentRow(0);
+    const QString specimen = v.ListMicro->item(0)->text();
+    const int before = v.PictMain->zoomPercent();
+    QCOMPARE(picture->text(QAccessible::Description), u"%1, %2 %. %3"_s.arg(specimen).arg(before).arg(help));
+    g_events.clear();
+    v.zoomIn();
+    const int after = v.PictMain->zoomPercent();
+    // Both are rounded: one step is a tenth more, give or take a point.
+    QVERIFY2(qAbs(after - qRound(before * ImageElement::ZoomInFactor)) <= 1,
+             qPrintable(u"%1 % then %2 %"_s.arg(before).arg(after)));
+    QCOMPARE(picture->text(QAccessible::Description), u"%1, %2 %. %3"_s.arg(specimen).arg(after).arg(help));
+    QCOMPARE(picture->text(QAccessible::Name), name);
+    if (QAccessible::isActive()) {
+        bool told = false;
+        for (const Event& e : eventsOf(QAccessible::DescriptionChanged))
+            told = told || e.object == v.PictMain;
+        QVERIFY(told);
+    }
 }
 
 void TestAccessibility::listRowChangeSendsFocus_data()
