@@ -155,6 +155,8 @@ void DictionaryWindow::tellFound()
     // box is what tells a screen reader the term the list is on.
     const int row = List1->selectedIndex();
     Edit1->setAccessibleDescription(row >= 0 ? List1->item(row)->text() : QString());
+    // The search has cleared the pane, and with it the definition told.
+    List1->setAccessibleDescription(QString());
 }
 
 void DictionaryWindow::showDefinition()

@@ -267,6 +267,14 @@ void TestAccessibility::dictionaryEnterSpeaksTheDefinition()
     QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(d.edit2);
     QVERIFY(pane->textInterface());
     QCOMPARE(pane->textInterface()->text(0, pane->textInterface()->characterCount()), shown);
+    QCOMPARE(QAccessible::queryAccessibleInterface(d.List1)->text(QAccessible::Description), shown);
+
+    // Typing again clears the pane: the list tells no definition any more,
+    // the box the new term.
+    testinput::typeText(d.Edit1, u"о"_s);
+    QVERIFY(d.edit2->toPlainText().isEmpty());
+    QVERIFY(QAccessible::queryAccessibleInterface(d.List1)->text(QAccessible::Description) != shown);
+    QCOMPARE(box->text(QAccessible::Description), d.List1->item(d.List1->selectedIndex())->text());
 }
 
 // The count drawn over the find field is its description, and the pane's
