@@ -22,6 +22,8 @@ SplashWindow::SplashWindow(QWidget* parent)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
+    // The title is the form's own name; a screen reader says what the card is.
+    setAccessibleName(u"Морфеон – заставка"_s);
     // The application's icon, once start-up has set it: the card has no
     // title bar or task-bar button that would show it before.
     setFixedSize(twips(5772), twips(3252));

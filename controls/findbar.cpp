@@ -238,6 +238,9 @@ void FindBar::showStatus()
     if (!m_note.isEmpty())
         shown = m_note + u" · "_s + shown;
     m_status->setText(shown);
+    // The count is drawn over the field; a screen reader hears it as the
+    // field's description, changed with every search and step.
+    setAccessibleDescription(shown);
     const int width = shown.isEmpty() ? 0 : m_status->fontMetrics().horizontalAdvance(shown) + 8;
     setTextMargins(0, 0, width, 0);
     m_status->setGeometry(this->width() - width - 4, 0, width, height());

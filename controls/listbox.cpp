@@ -2,6 +2,7 @@
 
 #include "focusrect.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,6 +72,19 @@ void ListBox::setCurrentQuietly(int row)
     selectionModel()->setCurrentIndex(row >= 0 ? model()->index(row, 0) : QModelIndex(),
                                       QItemSelectionModel::NoUpdate);
     setAutoScroll(scrolls);
+}
+
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The list view's own report is left out: it tells of a new current row
+    // even while the focus is elsewhere. The row a key moves to is told
+    // here, whichever path of the keys above made it current.
+    QAbstractItemView::currentChanged(current, previous);
+    if (!current.isValid() || !hasFocus())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());
+    QAccessible::updateAccessibility(&focus);
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const

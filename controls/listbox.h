@@ -14,6 +14,10 @@
 // Down move from it as from any current row. Once an entry is chosen the mark
 // follows the current row.
 //
+// A screen reader hears every move of the current row while the list has
+// the focus, as a focus event on that row, and none while it has not: a
+// search elsewhere that moves the row leaves the reader where the student is.
+//
 // chosen() comes with every choice the student makes, by mouse or keyboard,
 // and with a click on the entry already chosen, which is a choice as well.
 class ListBox : public QListWidget
@@ -32,6 +36,7 @@ Q_SIGNALS:
     void chosen();
 
 protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
     void focusInEvent(QFocusEvent* event) override;

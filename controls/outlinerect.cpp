@@ -1,5 +1,7 @@
 #include "outlinerect.h"
 
+#include "accessibility.h"
+
 #include "pixellines.h"
 
 #include <QPainter>
@@ -9,6 +11,8 @@ OutlineRect::OutlineRect(const QColor& colour, QWidget* parent)
     , m_colour(colour)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only drawing: nothing a screen reader should stop at.
+    accessibility::markDecorative(this);
 }
 
 OutlineRect::~OutlineRect() = default;

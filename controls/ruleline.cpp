@@ -1,5 +1,7 @@
 #include "ruleline.h"
 
+#include "accessibility.h"
+
 #include <QPainter>
 
 RuleLine::RuleLine(int x1, int x2, int y, const QColor& colour, QWidget* parent)
@@ -7,6 +9,8 @@ RuleLine::RuleLine(int x1, int x2, int y, const QColor& colour, QWidget* parent)
     , m_colour(colour)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only drawing: nothing a screen reader should stop at.
+    accessibility::markDecorative(this);
     setGeometry(x1, y, x2 - x1 + 1, 1);
 }
 

@@ -92,6 +92,8 @@ ClosingScreen::ClosingScreen(QWidget* parent)
 {
     setObjectName(u"EndLog"_s);
     setWindowTitle(u"EndLog"_s);
+    // The title is the form's own name; a screen reader says what the screen is.
+    setAccessibleName(u"Морфеон – завершение работы"_s);
     setFixedSize(twips(7572), twips(7476));
     look::paintWhite(this);
     // Qt leaves a splash-type window out of the windows whose closing ends the

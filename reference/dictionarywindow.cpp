@@ -30,6 +30,25 @@ void setWhiteBase(QWidget* w)
     w->setPalette(p);
 }
 
+// The definitions are kept in a list that is never shown; it tells a screen
+// reader nothing, neither the row the shown definition comes from nor its
+// selection.
+class DefinitionList final : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        QAbstractItemView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override
+    {
+        QAbstractItemView::selectionChanged(selected, deselected);
+    }
+};
+
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -44,7 +63,7 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     , Shape1(new OutlineRect(QColor(look::Periwinkle), this))
     , Edit1(new TextBox(this))
     , List1(new ListBox(this))
-    , List2(new QListWidget(this))
+    , List2(new DefinitionList(this))
     , Shape2(new OutlineRect(QColor(look::Orchid), this))
     , edit2(new RichTextBox(this))
 {
@@ -123,9 +142,21 @@ void DictionaryWindow::termSearch()
             continue;
         List1->setCurrentRow(i);
         Edit1->setCursorPosition(static_cast<int>(Edit1->text().size()));
+        tellFound();
         return;
     }
     // Nothing found: the list keeps its selection and the caret its place.
+    tellFound();
+}
+
+void DictionaryWindow::tellFound()
+{
+    // The focus stays in the box while the list follows the typing, so the
+    // box is what tells a screen reader the term the list is on.
+    const int row = List1->selectedIndex();
+    Edit1->setAccessibleDescription(row >= 0 ? List1->item(row)->text() : QString());
+    // The search has cleared the pane, and with it the definition told.
+    List1->setAccessibleDescription(QString());
 }
 
 void DictionaryWindow::showDefinition()
@@ -140,6 +171,11 @@ void DictionaryWindow::showDefinition()
     List2->setCurrentRow(row);
     edit2->setText(List1->item(row)->text() + u" - "_s + List2->item(row)->text());
     Edit1->setCursorPosition(static_cast<int>(Edit1->text().size()));
+    // Told where the focus is, the box or the term list; the pane holds the
+    // same text for a reader that goes there.
+    const QString shown = edit2->toPlainText();
+    Edit1->setAccessibleDescription(shown);
+    List1->setAccessibleDescription(shown);
 }
 
 bool DictionaryWindow::event(QEvent* event)

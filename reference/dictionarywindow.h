@@ -54,6 +54,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Gives the search box's accessible description the term the list is on.
+    void tellFound();
+
     // Whether this window is the program's active one; leaving for another
     // program and coming back is not an activation of it.
     bool m_activeInProgram = false;

@@ -1,5 +1,6 @@
 #include "picturearea.h"
 
+#include "accessibility.h"
 #include "focusrect.h"
 #include "picturerenderer.h"
 #include "twips.h"
@@ -83,6 +84,9 @@ PictureArea::PictureArea(const QRectF& geometry, const QRectF& element, PressPoi
     // Moves without a button change the pointer too.
     setMouseTracking(true);
     connect(m_element, &ImageElement::changed, this, qOverload<>(&QWidget::update));
+    // A picture to a screen reader, not a bare container.
+    accessibility::setRole(this, QAccessible::Graphic);
+    connect(m_element, &ImageElement::changed, this, &PictureArea::tellSpecimen);
 }
 
 PictureArea::~PictureArea() = default;
@@ -90,6 +94,34 @@ PictureArea::~PictureArea() = default;
 ImageElement* PictureArea::element() const
 {
     return m_element;
+}
+
+void PictureArea::setSpecimen(const QString& name)
+{
+    if (!m_help)
+        m_help = accessibleDescription();
+    m_specimen = name;
+    tellSpecimen();
+}
+
+int PictureArea::zoomPercent() const
+{
+    const double natural = m_element->naturalSize().width();
+    if (natural <= 0)
+        return 100;
+    return static_cast<int>(std::lround(100.0 * m_element->width() / natural));
+}
+
+void PictureArea::tellSpecimen()
+{
+    if (m_specimen.isEmpty())
+        return;
+    QString spoken = u"%1, %2 %"_s.arg(m_specimen).arg(zoomPercent());
+    if (m_help && !m_help->isEmpty())
+        spoken += u". "_s + *m_help;
+    // A drag changes the element too; the description only with the zoom.
+    if (spoken != accessibleDescription())
+        setAccessibleDescription(spoken);
 }
 
 double PictureArea::widthTwips() const

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 
 // The picture box that holds an image element: it paints its background and
@@ -40,6 +42,14 @@ public:
 
     QColor background() const;
     void setBackground(const QColor& colour);
+
+    // The specimen shown, which a screen reader hears with the zoom,
+    // "Аденокарцинома желудка, 110 %", ahead of the description its window
+    // gives the area; the name its window gives stays. Until a specimen is
+    // set the description is the window's alone.
+    void setSpecimen(const QString& name);
+    // The zoom of the picture, as a percentage of its natural size.
+    int zoomPercent() const;
 
     // Its keys and mouse actions, for the keys panel of its window.
     static QList<KeyRow> keyRows();
@@ -83,6 +93,8 @@ private:
     void showElementPointer();
     void showPointer(Qt::CursorShape shape);
     bool runKey(const QKeyEvent& event);
+    // The spoken specimen and zoom, after a new specimen or zoom.
+    void tellSpecimen();
 
     ImageElement* m_element;
     PressPoint& m_press;
@@ -97,4 +109,7 @@ private:
     // Wheel rotation short of a whole notch, kept for the next event.
     int m_wheelRemainder = 0;
     Rendered m_rendered;
+    QString m_specimen;
+    // The window's own description, told after the specimen.
+    std::optional<QString> m_help;
 };

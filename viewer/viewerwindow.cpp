@@ -362,4 +362,5 @@ void ViewerWindow::choose(const ListBox* list, ContentStore& store)
     imMain->setStretch(false);
     text1->setText(store.text(i).value_or(QString()));
     imMain->placeCentred(PictMain->widthTwips(), PictMain->heightTwips());
+    PictMain->setSpecimen(list->item(i)->text());
 }
