@@ -11,9 +11,11 @@ SITE=$WEB_BUILD/site
 # other builds.
 BUILD_JOBS=${JOBS:-$(nproc)}
 
-# Debian's emscripten and its toolchain, the compressors for the site, and
-# the browser and PDF reader of the browser tests.
-WEB_PACKAGES=(emscripten binaryen dpkg-dev brotli gzip chromium poppler-utils nodejs)
+# Debian's emscripten and its toolchain, apt-get source's tools, and the
+# compressors for the site.
+WEB_PACKAGES=(emscripten binaryen dpkg-dev brotli gzip)
+# What the browser test drives the page with and reads the printout back by.
+WEB_TEST_PACKAGES=(chromium python3-websocket python3-pil poppler-utils)
 
 # The stand-in emsdk folder Qt's configure looks for around emcc.
 EMSDK_STANDIN=$QT_CACHE/emsdk
