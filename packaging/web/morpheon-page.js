@@ -108,17 +108,22 @@
             instantiateWasm(imports, done) {
                 WebAssembly.instantiate(bytes, imports).then(
                     (result) => done(result.instance, result.module),
-                    (error) => fail('Морфеон не удалось запустить: ' + error.message));
+                    (error) => {
+                        console.error(error);
+                        fail('Морфеон не удалось запустить в этом браузере. Обновите браузер и попробуйте снова.');
+                    });
                 return {};
             },
             postRun: [running],
             onAbort(what) {
-                fail('Морфеон остановился из-за ошибки и будет запущен заново по кнопке ниже. (' + what + ')');
+                console.error(what);
+                fail('Морфеон остановился из-за ошибки. Его можно запустить заново.');
             },
             onProgramEnded: ended,
         });
     }).catch((error) => {
-        fail('Морфеон не удалось загрузить: ' + error.message +
-             '. Проверьте подключение к сети и попробуйте снова.');
+        // The browser's own words stay in the console; the student reads Russian.
+        console.error(error);
+        fail('Морфеон не удалось загрузить. Проверьте подключение к сети и попробуйте снова.');
     });
 })();

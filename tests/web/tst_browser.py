@@ -266,6 +266,34 @@ def run(browser, url, shots):
     shot("11-ended")
 
 
+def run_page_messages(browser, url, shots):
+    """What the page says where the program cannot run: a browser without
+    WebAssembly, and a module that does not arrive."""
+    script = browser.page.call("Page.addScriptToEvaluateOnNewDocument",
+                               source="delete window.WebAssembly;")["identifier"]
+    browser.navigate(url)
+    check(browser.evaluate("document.documentElement.dataset.state") == "unsupported"
+          and "WebAssembly" in browser.evaluate("document.getElementById('message').textContent"),
+          "without WebAssembly the page says so in Russian")
+    browser.screenshot().save(os.path.join(shots, "00-no-webassembly.png"))
+    browser.page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+
+    browser.page.call("Network.enable")
+    browser.page.call("Network.setBlockedURLs", urls=["*morpheon.wasm"])
+    browser.navigate(url)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and browser.evaluate("document.documentElement.dataset.state") != "failed":
+        time.sleep(0.1)
+    message = browser.evaluate("document.getElementById('message').textContent")
+    check(browser.evaluate("document.documentElement.dataset.state") == "failed"
+          and message.startswith("Морфеон не удалось загрузить")
+          and browser.evaluate("!document.getElementById('restart').hidden"),
+          "a failed load says so in Russian and offers to try again (%s)" % message)
+    browser.screenshot().save(os.path.join(shots, "00-load-failed.png"))
+    browser.page.call("Network.setBlockedURLs", urls=[])
+    browser.page.call("Network.disable")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site")
@@ -280,6 +308,7 @@ def main():
     server, url = start_server(args.site)
     browser = cdp.Browser(WIDTH, HEIGHT)
     try:
+        run_page_messages(browser, url, shots)
         run(browser, url, shots)
         if args.loads:
             times = measure_loads(browser, url, args.loads)
