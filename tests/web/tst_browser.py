@@ -5,8 +5,10 @@ only, a headless Chromium, the program driven as a student would.
     tests/web/tst_browser.py SITE_FOLDER [--screenshots FOLDER] [--loads N]
 
 Waits for the main menu, opens the specimens, chooses "Аденокарцинома
-желудка", zooms, opens the dictionary over the viewer, prints a lecture
-(a PDF download, read back with pdftotext) and leaves by "Выход". Each
+желудка", zooms, opens the dictionary over the viewer and types Russian
+into it, follows the about window's address (a new tab), prints a lecture
+(a PDF download, read back with pdftotext) and leaves by "Выход"; and sees
+what the page says without WebAssembly or without the module. Each
 check looks at the screenshot's pixels; the screenshots are kept for a
 person to look at. Prints the time from page load to the main menu.
 """
@@ -46,6 +48,8 @@ VIEWER_CLOSE = (335, -287)
 LECTURES_FIRST = (-254, -216)
 LECTURES_PRINT = (-21, -240)
 LECTURES_CLOSE = (330, -270)
+ABOUT_ADDRESS = (4, 129)
+ABOUT_CLOSE = (193, -171)
 HIGHLIGHT = ACTIVE_TITLE
 
 # "аденок" on a Russian layout: the key each letter is on, and its code.
@@ -219,15 +223,35 @@ def run(browser, url, shots):
     browser.click(*place(VIEWER_CLOSE))
     check(wait_for(browser, main_menu_shown, 10) is not None, "the viewer's close box leads back to the main menu")
 
+    # The about window's web address opens in a new tab.
+    browser.browser.call("Target.setDiscoverTargets", discover=True)
+    browser.click(*buttons[5])
+    time.sleep(1.5)
+    shot("07-about")
+    browser.click(*place(ABOUT_ADDRESS))
+    deadline = time.monotonic() + 10
+    opened = False
+    while time.monotonic() < deadline and not opened:
+        browser.browser.drain()
+        opened = any(e["method"] in ("Target.targetCreated", "Target.targetInfoChanged")
+                     and e["params"]["targetInfo"]["type"] == "page"
+                     and "morpheon.example.org" in e["params"]["targetInfo"]["url"]
+                     for e in browser.browser.events)
+        time.sleep(0.1)
+    check(opened, "the about window's address opens in a new tab")
+    browser.browser.call("Target.setDiscoverTargets", discover=False)
+    browser.click(*place(ABOUT_CLOSE))
+    check(wait_for(browser, main_menu_shown, 10) is not None, "the about window's close box leads back to the main menu")
+
     # A lecture printed: the framed document as a PDF download.
     browser.click(*buttons[4])
     time.sleep(1.5)
     browser.click(*place(LECTURES_FIRST))
     time.sleep(1)
-    shot("07-lecture")
+    shot("08-lecture")
     browser.click(*place(LECTURES_PRINT))
     time.sleep(1.5)
-    shot("08-print-dialog")
+    shot("09-print-dialog")
     press(browser, "Enter", "Enter", 13, "\r")
     pdf = None
     deadline = time.monotonic() + 20
@@ -245,7 +269,7 @@ def run(browser, url, shots):
               "the printout begins and ends with the banner")
         check(sum(1 for line in lines if line == "-" * 47) == 2, "two lines of 47 hyphens frame the text")
         check(lines[2:-2] == ["Нет в демо версии."], "the lecture's text is between them: %s" % lines[2:-2])
-    shot("09-after-print")
+    shot("10-after-print")
 
     # Exit: the closing screen for ten seconds, then the page says so.
     browser.click(*place(LECTURES_CLOSE))
@@ -254,7 +278,7 @@ def run(browser, url, shots):
         return
     browser.click(*menu_buttons(menu)[-1])
     time.sleep(2)
-    shot("10-closing-screen")
+    shot("11-closing-screen")
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline and browser.evaluate("document.documentElement.dataset.state") != "ended":
         time.sleep(0.2)
@@ -263,7 +287,7 @@ def run(browser, url, shots):
     check(browser.evaluate("document.getElementById('message').textContent") == "Морфеон завершил работу."
           and browser.evaluate("!document.getElementById('restart').hidden"),
           "it says so in Russian and offers to start again")
-    shot("11-ended")
+    shot("12-ended")
 
 
 def run_page_messages(browser, url, shots):
