@@ -43,6 +43,7 @@ VIEWER_PICTURE = (-40, -220, 320, 80)  # left, top, right, bottom
 VIEWER_TITLE = (-100, -287)
 DICTIONARY_TITLE = (100, -240)
 DICTIONARY_FIRST_TERM = (-150, -155)
+DICTIONARY_ADENOCARCINOMA = (-150, -1)  # the thirteenth term
 DICTIONARY_CLOSE = (212, -241)
 VIEWER_CLOSE = (335, -287)
 LECTURES_FIRST = (-254, -216)
@@ -212,8 +213,9 @@ def run(browser, url, shots):
     check(near(dictionary.getpixel(place(DICTIONARY_FIRST_TERM)), HIGHLIGHT), "the first term is chosen at first")
     for text, code, key_code in RUSSIAN_TYPING:
         browser.key(text, code, key_code, text)
-    found = wait_for(browser, lambda image: not near(image.getpixel(place(DICTIONARY_FIRST_TERM)), HIGHLIGHT), 10)
-    if check(found is not None, "typing Russian letters in the search field finds a term"):
+    found = wait_for(browser, lambda image: not near(image.getpixel(place(DICTIONARY_FIRST_TERM)), HIGHLIGHT)
+                     and near(image.getpixel(place(DICTIONARY_ADENOCARCINOMA)), HIGHLIGHT), 10)
+    if check(found is not None, "typing «аденок» in the search field chooses «аденокарцинома»"):
         shot("06-dictionary-found", found)
 
     # Only the close box closes a window, as on the desktop.
