@@ -232,16 +232,20 @@ def run(browser, url, shots):
     shot("07-about")
     browser.click(*place(ABOUT_ADDRESS))
     deadline = time.monotonic() + 10
-    opened = False
+    opened = []
     while time.monotonic() < deadline and not opened:
         browser.browser.drain()
-        opened = any(e["method"] in ("Target.targetCreated", "Target.targetInfoChanged")
-                     and e["params"]["targetInfo"]["type"] == "page"
-                     and "morpheon.example.org" in e["params"]["targetInfo"]["url"]
-                     for e in browser.browser.events)
+        opened = [e["params"]["targetInfo"]["targetId"] for e in browser.browser.events
+                  if e["method"] in ("Target.targetCreated", "Target.targetInfoChanged")
+                  and e["params"]["targetInfo"]["type"] == "page"
+                  and "morpheon.example.org" in e["params"]["targetInfo"]["url"]]
         time.sleep(0.1)
-    check(opened, "the about window's address opens in a new tab")
+    check(bool(opened), "the about window's address opens in a new tab")
     browser.browser.call("Target.setDiscoverTargets", discover=False)
+    # A page in a background tab draws no frames, so no screenshots either.
+    for target in set(opened):
+        browser.browser.call("Target.closeTarget", targetId=target)
+    browser.page.call("Page.bringToFront")
     browser.click(*place(ABOUT_CLOSE))
     check(wait_for(browser, main_menu_shown, 10) is not None, "the about window's close box leads back to the main menu")
 
