@@ -7,6 +7,7 @@
 #include "placement.h"
 #include "single.h"
 #include "testswindow.h"
+#include "toplevel.h"
 #include "viewerwindow.h"
 
 namespace sections {
@@ -40,7 +41,7 @@ void showClosingScreen()
 {
     auto* s = new ClosingScreen;
     s->setAttribute(Qt::WA_DeleteOnClose);
-    s->show();
+    showTopLevel(s);
 }
 
 } // namespace sections

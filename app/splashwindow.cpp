@@ -8,6 +8,7 @@
 #include "placement.h"
 #include "ruleline.h"
 #include "settings.h"
+#include "toplevel.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -103,7 +104,7 @@ void SplashWindow::tick()
     // has a visible window.
     auto* menu = new MainMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->show();
+    showTopLevel(menu);
     Q_EMIT mainMenuShown(menu);
     m_handedOver = true;
     m_timer.stop();

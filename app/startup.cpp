@@ -5,6 +5,7 @@
 #include "modality.h"
 #include "settings.h"
 #include "splashwindow.h"
+#include "toplevel.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -19,6 +20,10 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <sys/stat.h>
+#endif
+
+#ifdef Q_OS_WASM
+#include "webpage.h"
 #endif
 
 using namespace Qt::StringLiterals;
@@ -103,7 +108,13 @@ void prepareSplash()
     // Standard dialogs and message boxes speak Russian, whatever the locale.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto* qtbase = new QTranslator(QCoreApplication::instance());
-    if (qtbase->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+#ifdef Q_OS_WASM
+    // The browser has no Qt installation to read it from: it is built in.
+    const QString translations = u":/qt/translations"_s;
+#else
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+    if (qtbase->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, translations))
         QApplication::installTranslator(qtbase);
 
     look::installPalette();
@@ -132,7 +143,7 @@ void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu)
     // before the main menu is built.
     auto* whenShown = new SplashShown(splash, completeStartUp);
     QObject::connect(splash->timer(), &QTimer::timeout, whenShown, &SplashShown::run);
-    splash->show();
+    showTopLevel(splash);
     // The card's own faces, now that it is mapped and before its first paint:
     // the first font registered has Qt read the whole list of the system's
     // fonts, which need not keep the card off the screen.
@@ -147,9 +158,18 @@ int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> on
     // style sheet from a file. Qt keeps the count and the list it is given
     // for as long as the application lives.
     static char fallbackName[] = "morpheon";
-    char* programOnly[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
-    int programOnlyCount = 1;
+    static char* programOnly[] = {nullptr, nullptr};
+    programOnly[0] = argc > 0 && argv[0] ? argv[0] : fallbackName;
+    static int programOnlyCount = 1;
+#ifdef Q_OS_WASM
+    // In the browser, exec() hands control back to the page by unwinding
+    // this stack, which with C++ exceptions on runs its destructors: the
+    // application must outlive it.
+    new QApplication(programOnlyCount, programOnly);
+    webpage::announceEndOnQuit();
+#else
     QApplication app(programOnlyCount, programOnly);
+#endif
     prepareSplash();
     showSplash(std::move(onMainMenu));
     return QApplication::exec();

@@ -14,6 +14,14 @@
 #include "titlelist.h"
 #include "twips.h"
 
+#ifdef Q_OS_WASM
+#include "webprinterdialog.h"
+// The browser has no printer for Qt: a printout becomes a PDF download.
+using SystemPrinterDialog = WebPrinterDialog;
+#else
+using SystemPrinterDialog = QtPrinterDialog;
+#endif
+
 using namespace Qt::StringLiterals;
 
 ReadingWindow::ReadingWindow(const Layout& layout, QWidget* parent, const QList<KeyRow>& ownKeys)
@@ -25,7 +33,7 @@ ReadingWindow::ReadingWindow(const Layout& layout, QWidget* parent, const QList<
     , Command1(new GraphicalButton(this, u"Command1"_s, u"Печать"_s, layout.print, look::font(look::Face::Arial, 7.8),
                                    QColor(look::Periwinkle), u"Печать"_s))
     , m_titles(layout.titles)
-    , m_cmd1(std::make_unique<QtPrinterDialog>(this))
+    , m_cmd1(std::make_unique<SystemPrinterDialog>(this))
 {
     Shape1->setObjectName(u"Shape1"_s);
     Shape1->setGeometry(twipsRect(0, 0, 10215, 7695));

@@ -484,7 +484,7 @@ void TestWidgets::onePixelLinesAtEachPixelRatio()
                      qPrintable(u"%1: %2 device pixels"_s.arg(what, thickness.join(u", "_s))));
     };
 
-    OutlineRect outline(QColor(look::Periwinkle));
+    OutlineRect outline{QColor(look::Periwinkle)};
     outline.setGeometry(0, 0, 41, 27);
     check(u"outline, top, bottom, left, right"_s, edgeThickness(outline, ratio, look::Periwinkle));
 
