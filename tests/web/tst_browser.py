@@ -78,13 +78,20 @@ def count(image, colour, box=None):
     return sum(1 for p in region.getdata() if near(p, colour))
 
 
+# A window is centred by its frame, title bar and all, so the places above
+# (measured from the middle of its client area) lie half the frame's extra
+# height below the page's centre: Qt's WebAssembly platform adds 22 pixels
+# of frame to a window's height, its title bar and edges.
+FRAME_SHIFT = 11
+
+
 def place(offset):
-    return (CENTRE[0] + offset[0], CENTRE[1] + offset[1])
+    return (CENTRE[0] + offset[0], CENTRE[1] + FRAME_SHIFT + offset[1])
 
 
 def box(offsets):
     left, top, right, bottom = offsets
-    return (CENTRE[0] + left, CENTRE[1] + top, CENTRE[0] + right, CENTRE[1] + bottom)
+    return (CENTRE[0] + left, CENTRE[1] + FRAME_SHIFT + top, CENTRE[0] + right, CENTRE[1] + FRAME_SHIFT + bottom)
 
 
 def spread(image, area):
