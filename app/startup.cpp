@@ -17,6 +17,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <cstdio>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <sys/stat.h>
@@ -56,6 +57,46 @@ void keepDBusFromAutolaunching()
     if (!runtimeDir.isEmpty() && ::stat((runtimeDir + "/bus").constData(), &userBus) == 0 && S_ISSOCK(userBus.st_mode))
         return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
+}
+
+// Whether a platform Qt would try could find its display. Without one Qt's
+// X11 and Wayland backends abort the program with an English message; the
+// student is told instead, in both languages, and the program ends with a
+// failure. Platforms that need no display (offscreen, minimal, VNC, a frame
+// buffer) and names not known here are left to Qt.
+bool graphicalDisplayMissing()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!wayland) {
+        // Qt's Wayland backend connects to the compositor's default socket.
+        const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+        struct stat socket {};
+        wayland = !runtimeDir.isEmpty() && ::stat((runtimeDir + "/wayland-0").constData(), &socket) == 0
+            && S_ISSOCK(socket.st_mode);
+    }
+    const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
+    if (requested.isEmpty())
+        return !x11 && !wayland;
+    // A list of platforms is tried in turn, each name with its options after
+    // a colon.
+    for (const QString& entry : requested.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (name == u"xcb"_s) {
+            if (x11)
+                return false;
+        } else if (name.startsWith(u"wayland"_s)) {
+            if (wayland)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+#else
+    return false;
 #endif
 }
 
@@ -152,6 +193,12 @@ void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu)
 
 int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)
 {
+    if (graphicalDisplayMissing()) {
+        std::fputs("Морфеон: не найден графический дисплей (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
+                   "Morpheon: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n",
+                   stderr);
+        return 1;
+    }
     keepDBusFromAutolaunching();
     // The program takes no arguments, and Qt is not given them either: its
     // own options would mirror every window (-reverse), restyle it or read a

@@ -26,6 +26,10 @@ private Q_SLOTS:
     void usesTheSessionBus();
     void argumentsChangeNothing_data();
     void argumentsChangeNothing();
+    void noDisplayIsReported_data();
+    void noDisplayIsReported();
+    void platformsWithoutADisplayStillStart_data();
+    void platformsWithoutADisplayStillStart();
 
 private:
     QProcessEnvironment environment(const QString& runtimeDir) const;
@@ -185,5 +189,88 @@ void TestStartup::argumentsChangeNothing()
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
+
+namespace {
+
+// The environment of a session with no graphical display at all.
+QProcessEnvironment withoutDisplay(const QString& runtimeDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"DBUS_SESSION_BUS_ADDRESS"_s})
+        env.remove(name);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir);
+    return env;
+}
+
+} // namespace
+
+void TestStartup::noDisplayIsReported_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("default platform") << QString() << QString();
+    QTest::newRow("X11 asked for") << u"xcb"_s << QString();
+    QTest::newRow("Wayland asked for") << u"wayland"_s << QString();
+    QTest::newRow("both in turn") << u"wayland;xcb"_s << QString();
+    QTest::newRow("an empty DISPLAY") << QString() << u""_s;
+    // A display of the other kind is no help to the one asked for.
+    QTest::newRow("Wayland asked for, X11 there") << u"wayland"_s << u"DISPLAY=:0"_s;
+    QTest::newRow("X11 asked for, Wayland there") << u"xcb"_s << u"WAYLAND_DISPLAY=wayland-9"_s;
+}
+
+// Told in both languages, a failure and no crash, and before Qt says anything.
+void TestStartup::noDisplayIsReported()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment env = withoutDisplay(makeRuntimeDir(dir));
+    if (!platform.isEmpty())
+        env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    if (display.isEmpty() && !display.isNull())
+        env.insert(u"DISPLAY"_s, QString());
+    else if (!display.isEmpty())
+        env.insert(display.section(u'=', 0, 0), display.section(u'=', 1));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(MORPHEON_EXECUTABLE), {});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(ended, qPrintable(u"still running\n"_s + err));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(err.contains(u"не найден графический дисплей"_s), qPrintable(err));
+    QVERIFY2(err.contains(u"no graphical display found"_s), qPrintable(err));
+    QVERIFY2(err.contains(u"DISPLAY"_s) && err.contains(u"WAYLAND_DISPLAY"_s), qPrintable(err));
+    QVERIFY2(!err.contains(u"qt.qpa"_s) && !err.contains(u"could not connect"_s), qPrintable(err));
+}
+
+void TestStartup::platformsWithoutADisplayStillStart_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("offscreen") << u"offscreen"_s;
+    QTest::newRow("offscreen after Wayland") << u"wayland;offscreen"_s;
+    QTest::newRow("with options") << u"offscreen:enableopengl=0"_s;
+}
+
+// The main menu is shown all the same.
+void TestStartup::platformsWithoutADisplayStillStart()
+{
+    QFETCH(QString, platform);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment env = withoutDisplay(makeRuntimeDir(dir));
+    env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    QByteArray output;
+    QVERIFY(runDriver(QStringLiteral(MORPHEON_START_DRIVER), {}, env, &output));
+    QVERIFY2(output.contains("caption"), output.constData());
+}
 
 #include "tst_startup.moc"
