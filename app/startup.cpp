@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 
@@ -25,6 +26,16 @@
 
 #ifdef Q_OS_WASM
 #include "webpage.h"
+#endif
+
+#ifdef MORPHEON_HAVE_XCB
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -100,6 +111,79 @@ bool graphicalDisplayMissing()
 #endif
 }
 
+#ifdef MORPHEON_HAVE_XCB
+// The class X11 window managers, task bars and the desktop entry's
+// StartupWMClass know the program's windows by. Qt writes the application
+// name there, which is Cyrillic, as raw UTF-8 into a Latin-1 property: task
+// bars show it garbled and match only the instance half. So every top-level
+// window's class is replaced by an ASCII one as soon as its X window exists,
+// before it is mapped; the application name, which the captions, the
+// standard dialogs and screen readers show, stays as it is.
+class AsciiWindowClass final : public QObject
+{
+public:
+    explicit AsciiWindowClass(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            if (auto* window = qobject_cast<QWindow*>(watched); window && window->isTopLevel())
+                setClass(window);
+        }
+        return false;
+    }
+
+private:
+    static void setClass(QWindow* window)
+    {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        // The instance half, "instance\0class\0", stays Qt's own: the
+        // executable's name or the one RESOURCE_NAME gives.
+        QByteArray instance;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+        if (reply) {
+            const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
+            const int length = xcb_get_property_value_length(reply);
+            instance = QByteArray(value, int(strnlen(value, size_t(length))));
+            std::free(reply);
+        }
+        if (instance.isEmpty())
+            instance = QCoreApplication::applicationFilePath().section(u'/', -1).toLocal8Bit();
+        const QByteArray value = instance + '\0' + windowClass() + '\0';
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(value.size()), value.constData());
+        xcb_flush(connection);
+    }
+
+    // The application id's last label, the name the desktop knows the
+    // program by: "Morpheon".
+    static QByteArray windowClass() { return QString::fromUtf16(settings::AppId).section(u'.', -1).toLatin1(); }
+};
+
+void useAsciiWindowClass()
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        return;
+    static QPointer<AsciiWindowClass> filter;
+    if (filter)
+        return;
+    filter = new AsciiWindowClass(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+#else
+void useAsciiWindowClass() {}
+#endif
+
 // Runs a function once, after the splash card's first paint has finished, or
 // when run() is called before that.
 class SplashShown final : public QObject
@@ -145,6 +229,7 @@ void prepareSplash()
     // Task switchers find the installed desktop entry, and with it the icon,
     // by this name; on Wayland it is the window's app id.
     QGuiApplication::setDesktopFileName(appId);
+    useAsciiWindowClass();
 
     // Standard dialogs and message boxes speak Russian, whatever the locale.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
