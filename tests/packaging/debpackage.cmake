@@ -59,10 +59,15 @@ endforeach()
 
 # The first upload of a package to Debian closes its ITP bug; this one is
 # not uploaded there, so it has none to close.
-run(lintian lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs ${packages})
+# Its notes are shown too; of them only the hardening one fails: the
+# executable is linked with every symbol bound at start-up.
+run(lintian lintian --fail-on error,warning --display-info --suppress-tags initial-upload-closes-no-bugs ${packages})
 message("lintian: ${lintian}")
 if(NOT lintian_RESULT EQUAL 0)
     fail("lintian finds errors or warnings")
+endif()
+if(lintian MATCHES "hardening-no-bindnow")
+    fail("the executable is not linked with -z now")
 endif()
 
 report_failures()
