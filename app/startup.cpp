@@ -11,12 +11,14 @@
 #include <QStringList>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 
 #include <utility>
 
 #include <algorithm>
+#include <cstdio>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <sys/stat.h>
@@ -24,6 +26,16 @@
 
 #ifdef Q_OS_WASM
 #include "webpage.h"
+#endif
+
+#ifdef MORPHEON_HAVE_XCB
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -58,6 +70,119 @@ void keepDBusFromAutolaunching()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 #endif
 }
+
+// Whether a platform Qt would try could find its display. Without one Qt's
+// X11 and Wayland backends abort the program with an English message; the
+// student is told instead, in both languages, and the program ends with a
+// failure. Platforms that need no display (offscreen, minimal, VNC, a frame
+// buffer) and names not known here are left to Qt.
+bool graphicalDisplayMissing()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!wayland) {
+        // Qt's Wayland backend connects to the compositor's default socket.
+        const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+        struct stat socket {};
+        wayland = !runtimeDir.isEmpty() && ::stat((runtimeDir + "/wayland-0").constData(), &socket) == 0
+            && S_ISSOCK(socket.st_mode);
+    }
+    const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
+    if (requested.isEmpty())
+        return !x11 && !wayland;
+    // A list of platforms is tried in turn, each name with its options after
+    // a colon.
+    for (const QString& entry : requested.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (name == u"xcb"_s) {
+            if (x11)
+                return false;
+        } else if (name.startsWith(u"wayland"_s)) {
+            if (wayland)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+#ifdef MORPHEON_HAVE_XCB
+// The class X11 window managers, task bars and the desktop entry's
+// StartupWMClass know the program's windows by. Qt writes the application
+// name there, which is Cyrillic, as raw UTF-8 into a Latin-1 property: task
+// bars show it garbled and match only the instance half. So every top-level
+// window's class is replaced by an ASCII one as soon as its X window exists,
+// before it is mapped; the application name, which the captions, the
+// standard dialogs and screen readers show, stays as it is.
+class AsciiWindowClass final : public QObject
+{
+public:
+    explicit AsciiWindowClass(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            if (auto* window = qobject_cast<QWindow*>(watched); window && window->isTopLevel())
+                setClass(window);
+        }
+        return false;
+    }
+
+private:
+    static void setClass(QWindow* window)
+    {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        // The instance half, "instance\0class\0", stays Qt's own: the
+        // executable's name or the one RESOURCE_NAME gives.
+        QByteArray instance;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+        if (reply) {
+            const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
+            const int length = xcb_get_property_value_length(reply);
+            instance = QByteArray(value, int(strnlen(value, size_t(length))));
+            std::free(reply);
+        }
+        if (instance.isEmpty())
+            instance = QCoreApplication::applicationFilePath().section(u'/', -1).toLocal8Bit();
+        const QByteArray value = instance + '\0' + windowClass() + '\0';
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(value.size()), value.constData());
+        xcb_flush(connection);
+    }
+
+    // The application id's last label, the name the desktop knows the
+    // program by: "Morpheon".
+    static QByteArray windowClass() { return QString::fromUtf16(settings::AppId).section(u'.', -1).toLatin1(); }
+};
+
+void useAsciiWindowClass()
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        return;
+    static QPointer<AsciiWindowClass> filter;
+    if (filter)
+        return;
+    filter = new AsciiWindowClass(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+#else
+void useAsciiWindowClass() {}
+#endif
 
 // Runs a function once, after the splash card's first paint has finished, or
 // when run() is called before that.
@@ -104,6 +229,7 @@ void prepareSplash()
     // Task switchers find the installed desktop entry, and with it the icon,
     // by this name; on Wayland it is the window's app id.
     QGuiApplication::setDesktopFileName(appId);
+    useAsciiWindowClass();
 
     // Standard dialogs and message boxes speak Russian, whatever the locale.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -152,6 +278,12 @@ void showSplash(std::function<void(QWidget* mainMenu)> onMainMenu)
 
 int runMorpheon(int argc, char** argv, std::function<void(QWidget* mainMenu)> onMainMenu)
 {
+    if (graphicalDisplayMissing()) {
+        std::fputs("Морфеон: не найден графический дисплей (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
+                   "Morpheon: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n",
+                   stderr);
+        return 1;
+    }
     keepDBusFromAutolaunching();
     // The program takes no arguments, and Qt is not given them either: its
     // own options would mirror every window (-reverse), restyle it or read a

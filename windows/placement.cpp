@@ -45,13 +45,32 @@ QMargins frameOf(const QWidget* window)
     return lastFrame();
 }
 
+// The part of the screen windows may take up around point: the available
+// area of the screen it is on, or of window's own screen.
+QRect availableAreaAround(const QWidget* window, const QPoint& point)
+{
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 // Where window's client area goes for its frame, as known now, to have its
-// centre at centre.
+// centre at centre. A window too wide or too tall for the screen's available
+// area starts at that area's left or top edge instead: centred, its title
+// bar, and with it the handle to drag it by, would be off the screen.
 QRect placedAt(const QWidget* window, const QPoint& centre)
 {
     const QMargins frame = frameOf(window);
     QRect outer(QPoint(0, 0), window->size().grownBy(frame));
     outer.moveCenter(centre);
+    const QRect area = availableAreaAround(window, centre);
+    if (area.isValid()) {
+        if (outer.width() > area.width())
+            outer.moveLeft(area.left());
+        if (outer.height() > area.height())
+            outer.moveTop(area.top());
+    }
     return QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window->size());
 }
 

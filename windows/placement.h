@@ -13,6 +13,10 @@ namespace placement {
 // none, or another one.
 int openModal(QDialog* window, QWidget* opener);
 
+// Both centre a window, frame and all; one wider or taller than the screen's
+// available area starts at that area's left or top edge instead, so that its
+// title bar stays on the screen.
+
 // Centres window, frame and all, on the screen's available area.
 void centreOnScreen(QWidget* window);
 // Centres window's frame on owner's, or on the screen without an owner.

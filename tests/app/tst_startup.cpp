@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include "xserver.h"
@@ -26,6 +29,11 @@ private Q_SLOTS:
     void usesTheSessionBus();
     void argumentsChangeNothing_data();
     void argumentsChangeNothing();
+    void windowClassIsAsciiAndMatchesTheDesktopEntry();
+    void noDisplayIsReported_data();
+    void noDisplayIsReported();
+    void platformsWithoutADisplayStillStart_data();
+    void platformsWithoutADisplayStillStart();
 
 private:
     QProcessEnvironment environment(const QString& runtimeDir) const;
@@ -185,5 +193,164 @@ void TestStartup::argumentsChangeNothing()
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
+
+namespace {
+
+// The environment of a session with no graphical display at all.
+QProcessEnvironment withoutDisplay(const QString& runtimeDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"DBUS_SESSION_BUS_ADDRESS"_s})
+        env.remove(name);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir);
+    return env;
+}
+
+} // namespace
+
+void TestStartup::noDisplayIsReported_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("default platform") << QString() << QString();
+    QTest::newRow("X11 asked for") << u"xcb"_s << QString();
+    QTest::newRow("Wayland asked for") << u"wayland"_s << QString();
+    QTest::newRow("both in turn") << u"wayland;xcb"_s << QString();
+    QTest::newRow("an empty DISPLAY") << QString() << u""_s;
+    // A display of the other kind is no help to the one asked for.
+    QTest::newRow("Wayland asked for, X11 there") << u"wayland"_s << u"DISPLAY=:0"_s;
+    QTest::newRow("X11 asked for, Wayland there") << u"xcb"_s << u"WAYLAND_DISPLAY=wayland-9"_s;
+}
+
+// Told in both languages, a failure and no crash, and before Qt says anything.
+void TestStartup::noDisplayIsReported()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment env = withoutDisplay(makeRuntimeDir(dir));
+    if (!platform.isEmpty())
+        env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    if (display.isEmpty() && !display.isNull())
+        env.insert(u"DISPLAY"_s, QString());
+    else if (!display.isEmpty())
+        env.insert(display.section(u'=', 0, 0), display.section(u'=', 1));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(MORPHEON_EXECUTABLE), {});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(ended, qPrintable(u"still running\n"_s + err));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(err.contains(u"не найден графический дисплей"_s), qPrintable(err));
+    QVERIFY2(err.contains(u"no graphical display found"_s), qPrintable(err));
+    QVERIFY2(err.contains(u"DISPLAY"_s) && err.contains(u"WAYLAND_DISPLAY"_s), qPrintable(err));
+    QVERIFY2(!err.contains(u"qt.qpa"_s) && !err.contains(u"could not connect"_s), qPrintable(err));
+}
+
+void TestStartup::platformsWithoutADisplayStillStart_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("offscreen") << u"offscreen"_s;
+    QTest::newRow("offscreen after Wayland") << u"wayland;offscreen"_s;
+    QTest::newRow("with options") << u"offscreen:enableopengl=0"_s;
+}
+
+// The main menu is shown all the same.
+void TestStartup::platformsWithoutADisplayStillStart()
+{
+    QFETCH(QString, platform);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment env = withoutDisplay(makeRuntimeDir(dir));
+    env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    QByteArray output;
+    QVERIFY(runDriver(QStringLiteral(MORPHEON_START_DRIVER), {}, env, &output));
+    QVERIFY2(output.contains("caption"), output.constData());
+}
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+// Task bars and the desktop entry's StartupWMClass know the windows by their
+// X11 class, a Latin-1 property: it is ASCII, the entry names it, and the
+// captions stay the windows' own, with nothing appended.
+void TestStartup::windowClassIsAsciiAndMatchesTheDesktopEntry()
+{
+    QFile entry(QStringLiteral(MORPHEON_DESKTOP_ENTRY));
+    QVERIFY2(entry.open(QIODevice::ReadOnly), qPrintable(entry.fileName()));
+    const QRegularExpressionMatch startupClass
+        = QRegularExpression(u"^StartupWMClass=(.*)$"_s, QRegularExpression::MultilineOption)
+              .match(QString::fromUtf8(entry.readAll()));
+    QVERIFY(startupClass.hasMatch());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QProcessEnvironment env = environment(makeRuntimeDir(dir));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(MORPHEON_EXECUTABLE), {});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    const QString pid = QString::number(program.processId());
+    const QString instance = QFileInfo(QStringLiteral(MORPHEON_EXECUTABLE)).fileName();
+
+    // Every window of the program, until the main menu is among them.
+    QMap<QString, QString> properties;
+    const QRegularExpression classLine(u"^WM_CLASS\\(STRING\\) = \"([^\"]*)\", \"([^\"]*)\"$"_s,
+                                       QRegularExpression::MultilineOption);
+    const QRegularExpression titleLine(u"^_NET_WM_NAME\\(UTF8_STRING\\) = \"(.*)\"$"_s,
+                                       QRegularExpression::MultilineOption);
+    bool menuSeen = false;
+    for (int attempt = 0; attempt < 300 && !menuSeen && program.state() == QProcess::Running; ++attempt) {
+        QTest::qWait(100);
+        const QStringList windows
+            = run(u"xdotool"_s, {u"search"_s, u"--pid"_s, pid}, env).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& window : windows) {
+            const QString text = run(u"xprop"_s, {u"-id"_s, window, u"WM_CLASS"_s, u"_NET_WM_NAME"_s}, env);
+            properties[window] = text;
+            if (titleLine.match(text).captured(1) == u"    Морфеон"_s)
+                menuSeen = true;
+        }
+    }
+    program.kill();
+    program.waitForFinished();
+
+    QStringList all;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        all << it.key() + u": "_s + it.value();
+    QVERIFY2(menuSeen, qPrintable(all.join(u'\n')));
+    QSet<QString> titles;
+    for (const QString& text : properties) {
+        const QRegularExpressionMatch names = classLine.match(text);
+        QVERIFY2(names.hasMatch(), qPrintable(text));
+        QCOMPARE(names.captured(1), instance);
+        QCOMPARE(names.captured(2), u"Morpheon"_s);
+        QCOMPARE(names.captured(2), startupClass.captured(1).trimmed());
+        titles << titleLine.match(text).captured(1);
+    }
+    // The splash card and the main menu, exactly as they are captioned.
+    QCOMPARE(titles, (QSet<QString>{u"Form1"_s, u"    Морфеон"_s}));
+}
 
 #include "tst_startup.moc"

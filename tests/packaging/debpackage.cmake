@@ -15,7 +15,7 @@ message("package: ${packages}")
 
 run(architecture dpkg --print-architecture)
 string(STRIP "${architecture}" architecture)
-foreach(field Package Section Priority Architecture Maintainer Depends Description)
+foreach(field Package Section Priority Architecture Maintainer Depends Recommends Description)
     run(value dpkg-deb --field ${packages} ${field})
     string(STRIP "${value}" ${field})
     message("${field}: ${${field}}")
@@ -38,6 +38,10 @@ foreach(dependency libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsuppor
         fail("Depends lacks ${dependency}: ${Depends}")
     endif()
 endforeach()
+# On a Wayland session the program runs natively where Qt's plugin is there.
+if(NOT Recommends MATCHES "(^|, )qt6-wayland( |,|$)")
+    fail("Recommends lacks qt6-wayland: ${Recommends}")
+endif()
 if(NOT Description MATCHES "^[^\n]+\n [^\n]+")
     fail("Description has no summary and long description")
 endif()
@@ -59,10 +63,15 @@ endforeach()
 
 # The first upload of a package to Debian closes its ITP bug; this one is
 # not uploaded there, so it has none to close.
-run(lintian lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs ${packages})
+# Its notes are shown too; of them only the hardening one fails: the
+# executable is linked with every symbol bound at start-up.
+run(lintian lintian --fail-on error,warning --display-info --suppress-tags initial-upload-closes-no-bugs ${packages})
 message("lintian: ${lintian}")
 if(NOT lintian_RESULT EQUAL 0)
     fail("lintian finds errors or warnings")
+endif()
+if(lintian MATCHES "hardening-no-bindnow")
+    fail("the executable is not linked with -z now")
 endif()
 
 report_failures()

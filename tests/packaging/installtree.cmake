@@ -18,13 +18,31 @@ foreach(file IN LISTS files)
 endforeach()
 report_failures()
 
-# The validators' hints and pedantic notes are printed, not failed: the
-# desktop entry's two main categories and the id's capital letter are meant.
+# The validators' hints and pedantic notes are printed, not failed: the id's
+# capital letter is meant.
 set(desktop ${PREFIX}/share/applications/${APP_ID}.desktop)
 run(validate desktop-file-validate ${desktop})
 message("desktop-file-validate: ${validate}")
 if(NOT validate_RESULT EQUAL 0 OR validate MATCHES "(error|warning):")
     fail("desktop-file-validate rejects the desktop entry")
+endif()
+
+# Menus file the program under one main category, Education, alone.
+file(READ ${desktop} entry)
+string(REGEX MATCH "\nCategories=([^\n]*)" categories "${entry}")
+set(categories "${CMAKE_MATCH_1}")
+set(mainCategories AudioVideo Audio Video Development Education Game Graphics Network Office Science Settings
+    System Utility)
+set(main)
+foreach(category IN LISTS categories)
+    list(FIND mainCategories "${category}" index)
+    if(NOT index EQUAL -1)
+        list(APPEND main ${category})
+    endif()
+endforeach()
+if(NOT main STREQUAL "Education")
+    list(JOIN main ", " shown)
+    fail("the main categories are \"${shown}\", not Education alone")
 endif()
 
 set(metainfo ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void keysGoBackToTheWindowItWasOpenedOver_data();
     void keysGoBackToTheWindowItWasOpenedOver();
     void minimisedModalWindowStaysMinimised();
+    void windowTooLargeForTheScreenKeepsItsTitleBarOnIt_data();
+    void windowTooLargeForTheScreenKeepsItsTitleBarOnIt();
 #ifdef MORPHEON_HAVE_XCB
     void xEventForABlockedWindowBringsBackTheMinimisedOne_data();
     void xEventForABlockedWindowBringsBackTheMinimisedOne();
@@ -274,6 +276,57 @@ void TestWindows::xEventForABlockedWindowBringsBackTheMinimisedOne()
     QCOMPARE(cameBack, back);
 }
 #endif
+
+void TestWindows::windowTooLargeForTheScreenKeepsItsTitleBarOnIt_data()
+{
+    QTest::addColumn<bool>("onOwner");
+    // How far the window reaches beyond the screen's available area each
+    // way; a negative or zero one fits.
+    QTest::addColumn<int>("widthOver");
+    QTest::addColumn<int>("heightOver");
+    for (bool onOwner : {false, true}) {
+        const QByteArray opening = onOwner ? "on its owner, " : "on the screen, ";
+        QTest::newRow(opening + "fits") << onOwner << -300 << -200;
+        QTest::newRow(opening + "exactly as large") << onOwner << 0 << 0;
+        QTest::newRow(opening + "too wide") << onOwner << 120 << -200;
+        QTest::newRow(opening + "too tall") << onOwner << -300 << 1;
+        QTest::newRow(opening + "too large both ways") << onOwner << 500 << 400;
+    }
+}
+
+// A window that fits is centred; one that does not starts at the available
+// area's left or top edge, the way it does not fit, and stays centred the
+// other way.
+void TestWindows::windowTooLargeForTheScreenKeepsItsTitleBarOnIt()
+{
+    QFETCH(bool, onOwner);
+    QFETCH(int, widthOver);
+    QFETCH(int, heightOver);
+    QWidget owner;
+    owner.setGeometry(150, 120, 200, 100);
+    const QRect area = owner.screen()->availableGeometry();
+    QVERIFY(area.isValid());
+
+    QWidget window;
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.resize(area.width() + widthOver, area.height() + heightOver);
+    if (onOwner)
+        placement::centreOnOwner(&window, &owner);
+    else
+        placement::centreOnScreen(&window);
+
+    const QRect placed = window.geometry();
+    const QPoint centre = onOwner ? owner.frameGeometry().center() : area.center();
+    QCOMPARE(placed.size(), QSize(area.width() + widthOver, area.height() + heightOver));
+    if (widthOver > 0)
+        QCOMPARE(placed.left(), area.left());
+    else
+        QVERIFY2(qAbs(placed.center().x() - centre.x()) <= 1, qPrintable(QString::number(placed.center().x())));
+    if (heightOver > 0)
+        QCOMPARE(placed.top(), area.top());
+    else
+        QVERIFY2(qAbs(placed.center().y() - centre.y()) <= 1, qPrintable(QString::number(placed.center().y())));
+}
 
 QTEST_MAIN(TestWindows)
 #include "tst_windows.moc"
