@@ -127,8 +127,8 @@ void minimise(MainMenu* menu)
 
 void place(MainMenu* menu, const QString& name)
 {
-    // The same place and size three looks running: the window manager has
-    // framed the window, and nothing moves it any more.
+    // The same place and size three looks running, once framed: the window
+    // manager has framed the window, and nothing moves it any more.
     struct Seen
     {
         QRect frame;
@@ -160,7 +160,12 @@ void place(MainMenu* menu, const QString& name)
         seen->still = frame == seen->frame && client == seen->client ? seen->still + 1 : 0;
         seen->frame = frame;
         seen->client = client;
-        if (seen->still < 3)
+        // A frame shows itself once the window manager has framed the
+        // window; with none after a second, the window is one it leaves bare.
+        // A busy window manager may take its time to frame a window that is
+        // already active.
+        const bool framed = frame.height() > client.height();
+        if (seen->still < (framed ? 3 : 20))
             return false;
         say("frame " + rect(frame) + " client " + rect(client) + " opener " + rect(menu->frameGeometry()) + " screen "
             + rect(menu->screen()->availableGeometry()));
