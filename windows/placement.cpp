@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -104,6 +105,10 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::Show) {
             watchHandle();
+        } else if (watched == m_window && event->type() == QEvent::Move && m_waitingForFrame) {
+            // The window manager has moved the window into the frame it has
+            // made for it by now, and tells the frame with the move.
+            QMetaObject::invokeMethod(this, &FrameCentring::frameKnown, Qt::QueuedConnection);
         } else if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
             // Not done here and now: the expose is still on its way to the
             // window, and the window is not to be moved under it.
@@ -127,6 +132,16 @@ private:
     void frameKnown()
     {
         const QMargins frame = m_handle ? m_handle->frameMargins() : QMargins();
+        if (frame.isNull() && !lastFrame().isNull()) {
+            // Shown before a busy window manager has framed it, as others it
+            // has framed: placed by the guess until its own frame comes with
+            // the move into it, and left there if none comes.
+            if (!m_waitingForFrame) {
+                m_waitingForFrame = true;
+                QTimer::singleShot(FrameWaitMilliseconds, this, &QObject::deleteLater);
+            }
+            return;
+        }
         if (!frame.isNull())
             lastFrame() = frame;
         const QRect placed = placedAt(m_window, m_centre);
@@ -135,9 +150,12 @@ private:
         deleteLater();
     }
 
+    static constexpr int FrameWaitMilliseconds = 3000;
+
     QWidget* m_window;
     QPointer<QWindow> m_handle;
     QPoint m_centre;
+    bool m_waitingForFrame = false;
 };
 
 void centreOn(QWidget* window, const QRect& area)

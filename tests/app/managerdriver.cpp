@@ -164,6 +164,10 @@ void place(MainMenu* menu, const QString& name)
         // window; with none after a second, the window is one it leaves bare.
         // A busy window manager may take its time to frame a window that is
         // already active.
+        // While the window manager reparents the window, Qt may tell a frame
+        // that does not hold the window yet.
+        if (!frame.contains(client))
+            return false;
         const bool framed = frame.height() > client.height();
         if (seen->still < (framed ? 3 : 20))
             return false;
