@@ -142,10 +142,10 @@ void DictionaryWindow::termSearch()
             continue;
         List1->setCurrentRow(i);
         Edit1->setCursorPosition(static_cast<int>(Edit1->text().size()));
-        tellFound();
-        return;
+        break;
     }
-    // Nothing found: the list keeps its selection and the caret its place.
+    // With nothing found the list keeps its selection and the caret its
+    // place; either way the box tells what the list now shows.
     tellFound();
 }
 

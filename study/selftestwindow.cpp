@@ -80,7 +80,8 @@ QVBoxLayout* pageLayout(QWidget* page)
 
 SelfTestWindow::SelfTestWindow(const QList<TicketCard>& cards, PrinterDialog* dialog, QWidget* parent)
     : BorderlessPanel(parent)
-    , Caption(new QLabel(u"Самопроверка"_s, this))
+    , Caption(look::label(this, u"Caption"_s, u"Самопроверка"_s, twipsRect(600, 90, PanelWidth - 1200, 300),
+                          look::font(look::Face::Arial, 9.6, true), QColor(look::Periwinkle), Qt::AlignHCenter | Qt::AlignTop))
     , Pages(new QStackedWidget(this))
     , StartPage(new QWidget(Pages))
     , Tickets(new ListBox(StartPage))
@@ -112,14 +113,6 @@ SelfTestWindow::SelfTestWindow(const QList<TicketCard>& cards, PrinterDialog* di
     setFixedSize(twips(PanelWidth), twips(PanelHeight));
     Shape1->setGeometry(rect());
     Exit->setToolTip(u"Закрыть"_s);
-
-    Caption->setObjectName(u"Caption"_s);
-    Caption->setFont(look::font(look::Face::Arial, 9.6, true));
-    Caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette caption = Caption->palette();
-    caption.setColor(QPalette::WindowText, QColor(look::Periwinkle));
-    Caption->setPalette(caption);
-    Caption->setGeometry(twipsRect(600, 90, PanelWidth - 1200, 300));
 
     Pages->setObjectName(u"Pages"_s);
     Pages->setGeometry(twipsRect(360, 480, PanelWidth - 720, PanelHeight - 480 - 300));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imageelement.h"
-#include "keyspanel.h"
+#include "keyrow.h"
 
 #include <QColor>
 #include <QWidget>

@@ -193,7 +193,7 @@ void TestStudy::framesTheDocument_data()
     QTest::newRow("full lecture") << lecture << QString() << 0 << framed(lectureText);
     // A selection made before printing does not survive the framing.
     QTest::newRow("full lecture with a selection") << lecture << QString() << 40 << framed(lectureText);
-    const QByteArray tickets = resource(TestsWindow::ticketsResource());
+    const QByteArray tickets = resource(u":/tests/00.rtf"_s);
     QTest::newRow("examination tickets") << tickets << QString() << 0 << framed(RichTextDocument(tickets).text());
 }
 
@@ -280,7 +280,7 @@ void TestStudy::printout_data()
     QTest::addColumn<int>("minimumPages");
 
     QTest::newRow("lecture") << resource(u":/lectures/09.rtf"_s) << QString() << 2;
-    QTest::newRow("examination tickets") << resource(TestsWindow::ticketsResource()) << QString() << 5;
+    QTest::newRow("examination tickets") << resource(u":/tests/00.rtf"_s) << QString() << 5;
     QString longLine;
     for (int i = 1; i <= 120; ++i)
         longLine += u"слово%1 "_s.arg(i);
@@ -739,7 +739,7 @@ void TestStudy::testsWindow()
     RichTextDocument* tickets = window.rtb1(0);
     QVERIFY(tickets);
     QVERIFY(tickets->isRtf());
-    QCOMPARE(tickets->rtf(), resource(TestsWindow::ticketsResource()));
+    QCOMPARE(tickets->rtf(), resource(u":/tests/00.rtf"_s));
     QVERIFY(tickets->text().startsWith(u"БИЛЕТ 1\r\n1.Что называется гипертрофией?\r\n"_s));
     QVERIFY(!window.rtb1(1));
     QVERIFY(!window.rtb1(-1));
@@ -813,7 +813,7 @@ void TestStudy::testTitles()
     testinput::clickRow(window.List1, tickets ? 0 : TicketsTitle);
     testinput::clickRow(window.List1, index);
     if (tickets) {
-        QCOMPARE(window.RichTextBox1->text(), RichTextDocument(resource(TestsWindow::ticketsResource())).text());
+        QCOMPARE(window.RichTextBox1->text(), RichTextDocument(resource(u":/tests/00.rtf"_s)).text());
         QVERIFY(window.RichTextBox1->text().startsWith(u"БИЛЕТ 1\r\n"_s));
     } else {
         QCOMPARE(window.RichTextBox1->text(), Placeholder);
@@ -825,7 +825,7 @@ void TestStudy::testTitles()
 
 void TestStudy::testsStoreIsReloadedAtEveryOpening()
 {
-    const QByteArray stored = resource(TestsWindow::ticketsResource());
+    const QByteArray stored = resource(u":/tests/00.rtf"_s);
     const QString storedText = RichTextDocument(stored).text();
 
     TestsWindow* window = Single<TestsWindow>::get();
