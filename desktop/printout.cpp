@@ -91,7 +91,8 @@ protected:
         const QByteArray bytes = QByteArray::fromRawData(data, length);
         if (m_head.size() < HeadSize)
             m_head += bytes.left(HeadSize - m_head.size());
-        m_tail = (m_tail + bytes).right(TailSize);
+        // Only the last bytes are kept: a long write is not copied for them.
+        m_tail = length >= TailSize ? bytes.right(TailSize) : (m_tail + bytes).right(TailSize);
         m_buffer += bytes;
         if (m_buffer.size() >= BufferSize && !writeBuffer())
             return -1;
