@@ -7,15 +7,15 @@
 #include <random>
 
 SelfTestSession::SelfTestSession(std::vector<int> order)
-    : m_order(std::move(order))
+    : m_total(static_cast<int>(order.size()))
 {
     int size = 0;
-    for (int card : m_order)
+    for (int card : order)
         size = std::max(size, card + 1);
-    m_state.queue = m_order;
     m_state.misses.assign(static_cast<size_t>(size), 0);
     m_state.outcomes.assign(static_cast<size_t>(size), Outcome::Unseen);
-    m_state.shown = m_order.empty() ? 0 : 1;
+    m_state.shown = order.empty() ? 0 : 1;
+    m_state.queue = std::move(order);
 }
 
 bool SelfTestSession::finished() const
@@ -40,7 +40,7 @@ int SelfTestSession::shownCount() const
 
 int SelfTestSession::total() const
 {
-    return static_cast<int>(m_order.size());
+    return m_total;
 }
 
 void SelfTestSession::markKnown()

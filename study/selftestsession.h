@@ -62,7 +62,7 @@ private:
 
     void mark(bool known);
 
-    std::vector<int> m_order;
+    int m_total;
     State m_state;
     std::vector<State> m_history;
 };

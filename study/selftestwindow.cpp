@@ -23,6 +23,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Where a card comes from, as the card, the summary and its copy name it.
+QString place(const TicketCard& card)
+{
+    return u"Билет %1 · вопрос %2"_s.arg(card.ticket).arg(card.number);
+}
+
 constexpr int PanelWidth = 8400;
 constexpr int PanelHeight = 6360;
 
@@ -347,8 +353,7 @@ void SelfTestWindow::showCard(bool revealed)
     }
     m_revealed = revealed;
     const TicketCard& card = m_cards.at(m_deck.at(m_session->current()));
-    const QString where = u"Билет %1 · вопрос %2 · "_s.arg(card.ticket).arg(card.number);
-    Heading->setText(where
+    Heading->setText(place(card) + u" · "_s
                      + (m_session->currentIsRepeat()
                             ? u"повторение"_s
                             : u"%1 из %2"_s.arg(m_session->shownCount()).arg(m_session->total())));
@@ -411,9 +416,7 @@ void SelfTestWindow::showSummary()
     for (int card : s.repeated()) {
         const TicketCard& c = m_cards.at(m_deck.at(card));
         const bool notKnown = s.outcome(card) == SelfTestSession::Outcome::NotKnown;
-        lines.append(u"Билет %1 · вопрос %2. %3%4"_s.arg(c.ticket)
-                         .arg(c.number)
-                         .arg(c.question, notKnown ? u" — не знал"_s : QString()));
+        lines.append(place(c) + u". "_s + c.question + (notKnown ? u" — не знал"_s : QString()));
     }
     Repeated->setText(lines.isEmpty() ? u"Все вопросы — с первого раза."_s : lines.join(u"\r\n"_s));
     Again->setEnabled(!lines.isEmpty());
@@ -434,10 +437,7 @@ QString SelfTestWindow::summaryText() const
         for (int card : repeated) {
             const TicketCard& c = m_cards.at(m_deck.at(card));
             const bool notKnown = s.outcome(card) == SelfTestSession::Outcome::NotKnown;
-            lines += {QString(),
-                      u"Билет %1 · вопрос %2%3"_s.arg(c.ticket).arg(c.number).arg(notKnown ? u" (не знал)"_s
-                                                                                           : QString()),
-                      c.question, c.answer};
+            lines += {QString(), place(c) + (notKnown ? u" (не знал)"_s : QString()), c.question, c.answer};
         }
     }
     return lines.join(u"\r\n"_s);

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QMenu>
-#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
@@ -45,11 +44,10 @@ TestsWindow::TestsWindow(QWidget* parent)
     QAction* selfTest = selfTestMenu->addAction(u"&Самопроверка…"_s);
     selfTest->setObjectName(u"selfTest"_s);
     selfTest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    // The window's shortcut below does the work; the menu only shows the key.
-    selfTest->setShortcutContext(Qt::WidgetShortcut);
+    // One action for the key and the menu item: added to the window, its key
+    // works wherever the focus is in it, and the menu shows that key.
+    addAction(selfTest);
     connect(selfTest, &QAction::triggered, this, &TestsWindow::openSelfTest);
-    auto* ctrlT = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
-    connect(ctrlT, &QShortcut::activated, this, &TestsWindow::openSelfTest);
     connect(RichTextBox1, &RichTextBox::pressed, this, [this](Qt::MouseButton button, const QPoint& globalPos) {
         if (button == Qt::RightButton && List1->selectedIndex() == TicketsTitle)
             selfTestMenu->exec(globalPos);
