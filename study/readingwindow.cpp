@@ -32,7 +32,6 @@ ReadingWindow::ReadingWindow(const Layout& layout, QWidget* parent, const QList<
     , List1(new TitleList(layout.list.place, layout.titles, this))
     , Command1(new GraphicalButton(this, u"Command1"_s, u"Печать"_s, layout.print, look::font(look::Face::Arial, 7.8),
                                    QColor(look::Periwinkle), u"Печать"_s))
-    , m_titles(layout.titles)
     , m_cmd1(std::make_unique<SystemPrinterDialog>(this))
 {
     Shape1->setObjectName(u"Shape1"_s);
@@ -104,6 +103,6 @@ void ReadingWindow::printChosen()
     if (!chosen || !m_cmd1)
         return;
     // A printout to a file is named after the title chosen.
-    m_cmd1->setDocumentName(m_titles.value(i));
+    m_cmd1->setDocumentName(List1->item(i)->text());
     reportPrintResult(this, PrintWithBanner(*chosen, *m_cmd1));
 }

@@ -75,6 +75,5 @@ private:
     void showChosen();
     void printChosen();
 
-    QStringList m_titles;
     std::unique_ptr<PrinterDialog> m_cmd1;
 };
