@@ -6,6 +6,7 @@
 #include "listinput.h"
 #include "look.h"
 #include "nextmodal.h"
+#include "pdftext.h"
 #include "richtextbox.h"
 #include "richtextdocument.h"
 #include "settings.h"
@@ -69,7 +70,7 @@ QString pdfTitle(const QString& pdf)
 
 QString pdfText(const QString& pdf)
 {
-    return poppler(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    return pdftext::read(pdf).value_or(QString());
 }
 
 // Drains a named pipe for as long as the object lives and counts what came

@@ -5,6 +5,7 @@
 #include "look.h"
 #include "modality.h"
 #include "nextmodal.h"
+#include "pdftext.h"
 #include "richtextbox.h"
 #include "richtextdocument.h"
 #include "selftestsession.h"
@@ -21,8 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,22 +52,6 @@ QStringList described(const QList<TicketCard>& cards)
     QStringList lines;
     for (const TicketCard& c : cards)
         lines.append(u"%1.%2|%3|%4"_s.arg(c.ticket).arg(c.number).arg(c.question, c.answer));
-    return lines;
-}
-
-// The printed lines as pdftotext reads them, blank lines dropped.
-QStringList printedLines(const QString& pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(u"pdftotext"_s);
-    if (tool.isEmpty())
-        return {};
-    QProcess process;
-    process.start(tool, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    process.waitForFinished(60000);
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QRegularExpression(u"[\n\f]"_s)))
-        if (!line.simplified().isEmpty())
-            lines.append(line.simplified());
     return lines;
 }
 
@@ -508,7 +491,7 @@ void TestSelfTest::wholeSessionByKeys()
         QCOMPARE(dialog->showings[0].title, u"Морфеон. Печать"_s);
         QCOMPARE(dialog->showings[0].flags, 264);
         QCOMPARE(dialog->documentName(), u"Самопроверка"_s);
-        const QStringList lines = printedLines(pdf);
+        const QStringList lines = pdftext::lines(pdftext::read(pdf).value_or(QString()));
         if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
             QVERIFY(QFile::exists(pdf));
         } else {
@@ -669,7 +652,7 @@ void TestSelfTest::printOutcomes()
     QCOMPARE(messaged, told);
     QCOMPARE(window.summaryText(), summary);
     if (printed && !QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
-        const QStringList lines = printedLines(pdf);
+        const QStringList lines = pdftext::lines(pdftext::read(pdf).value_or(QString()));
         const QString banner = QString::fromUtf16(settings::ProductBanner);
         QStringList expected = {banner, Separator};
         for (const QString& line : summary.split(u"\r\n"_s))

@@ -6,6 +6,7 @@
 #include "look.h"
 #include "nextmodal.h"
 #include "outlinerect.h"
+#include "pdftext.h"
 #include "printwithbanner.h"
 #include "qtprinterdialog.h"
 #include "richtextbox.h"
@@ -22,10 +23,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -70,31 +68,6 @@ RichTextDocument documentFrom(const QByteArray& rtf, const QString& plain)
     RichTextDocument document;
     document.setText(plain);
     return document;
-}
-
-// The text of a PDF file as pdftotext reads it, or no value without the tool.
-std::optional<QString> pdfText(const QString& pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(u"pdftotext"_s);
-    if (tool.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.start(tool, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The printed lines: page breaks and blank lines dropped, runs of spaces and
-// tabs made one space.
-QStringList printedLines(const QString& text)
-{
-    QStringList lines;
-    for (const QString& line : text.split(QRegularExpression(u"[\n\f]"_s))) {
-        const QString simple = line.simplified();
-        if (!simple.isEmpty())
-            lines.append(simple);
-    }
-    return lines;
 }
 
 // The lines of what pane shows that it cannot hold on one line: the documents
@@ -266,10 +239,10 @@ void TestStudy::outcomes()
     QCOMPARE(QFile::exists(pdf), printed);
     if (!printed)
         return;
-    const std::optional<QString> text = pdfText(pdf);
+    const std::optional<QString> text = pdftext::read(pdf);
     if (!text)
         QSKIP("pdftotext is not installed");
-    QCOMPARE(printedLines(*text),
+    QCOMPARE(pdftext::lines(*text),
              QStringList({banner(), Separator, u"Рак желудка"_s, u"Итог"_s, Separator, banner()}));
 }
 
@@ -302,11 +275,11 @@ void TestStudy::printout()
     QCOMPARE(document.text(), kept);
     QVERIFY(QFile::exists(pdf));
 
-    const std::optional<QString> text = pdfText(pdf);
+    const std::optional<QString> text = pdftext::read(pdf);
     if (!text)
         QSKIP("pdftotext is not installed");
     QVERIFY(text->count(u'\f') >= minimumPages);
-    const QStringList lines = printedLines(*text);
+    const QStringList lines = pdftext::lines(*text);
     QVERIFY(lines.size() > 5);
     QCOMPARE(lines.first(), banner());
     QCOMPARE(lines.at(1), Separator);
