@@ -106,6 +106,20 @@ void ListBox::focusInEvent(QFocusEvent* event)
     // a choice, whatever came first.
     if (selectedIndex() < 0 && currentRow() >= 0)
         setCurrentQuietly(-1);
+    // Qt tells of the list itself taking the focus once this returns, and a
+    // screen reader then speaks only the bare list and its count; the entry
+    // the keys act on, told right after, is what it speaks instead.
+    QMetaObject::invokeMethod(this, &ListBox::tellFocusedEntry, Qt::QueuedConnection);
+}
+
+void ListBox::tellFocusedEntry()
+{
+    const int row = caretRow();
+    if (!hasFocus() || row < 0)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(row);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event)

@@ -17,6 +17,7 @@
 // A screen reader hears every move of the current row while the list has
 // the focus, as a focus event on that row, and none while it has not: a
 // search elsewhere that moves the row leaves the reader where the student is.
+// Taking the focus is told as the focus of the entry the keys act on.
 //
 // chosen() comes with every choice the student makes, by mouse or keyboard,
 // and with a click on the entry already chosen, which is a choice as well.
@@ -58,4 +59,7 @@ private:
 
     // Makes row the current one, -1 none, choosing nothing.
     void setCurrentQuietly(int row);
+
+    // The focus event of the entry at the focus mark, while the list has the focus.
+    void tellFocusedEntry();
 };

@@ -5,10 +5,13 @@
 #include <QFrame>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char DecorativeProperty[] = "morpheonDecorative";
 const char RoleProperty[] = "morpheonAccessibleRole";
+const char AnnouncerName[] = "morpheonAnnouncer";
 
 // The children a screen reader is shown: neither hidden ones, which are no
 // part of the window until shown, nor the ones that only draw.
@@ -75,7 +78,12 @@ private:
 // Qt would otherwise give a bare "client" or "border" of every child.
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
-    if (!object || !object->isWidgetType() || className.startsWith(u'Q'))
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    // A plain widget that was given a role stands for what the role says.
+    if (className == u"QWidget"_s && object->property(RoleProperty).isValid())
+        return new ProgramWidget(static_cast<QWidget*>(object));
+    if (className.startsWith(u'Q'))
         return nullptr;
     const QMetaObject* mo = object->metaObject();
     while (mo && QLatin1StringView(mo->className()) != className)
@@ -122,6 +130,34 @@ QString windowName(const QWidget* window)
 {
     const QString set = window->accessibleName();
     return set.isEmpty() ? window->windowTitle().trimmed() : set;
+}
+
+void announce(QWidget* widget, const QString& text)
+{
+    if (!widget || text.isEmpty() || !QAccessible::isActive())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(widget, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    // Qt before 6.8 has no announcement event, and its bridge sends a changed
+    // name or description without the new text, so a screen reader cannot
+    // speak that. A notification that shows is spoken: an empty one, drawn
+    // nowhere, stands in each window for what it has to tell.
+    QWidget* window = widget->window();
+    auto* teller = window->findChild<QWidget*>(QLatin1StringView(AnnouncerName), Qt::FindDirectChildrenOnly);
+    if (!teller) {
+        teller = new QWidget(window);
+        teller->setObjectName(QLatin1StringView(AnnouncerName));
+        teller->setAttribute(Qt::WA_TransparentForMouseEvents);
+        teller->setFocusPolicy(Qt::NoFocus);
+        teller->setGeometry(0, 0, 0, 0);
+        setRole(teller, QAccessible::Notification);
+    }
+    teller->setAccessibleName(text);
+    teller->hide();
+    teller->show();
+#endif
 }
 
 } // namespace accessibility

@@ -29,4 +29,9 @@ void setRole(QWidget* widget, QAccessible::Role role);
 // without the spaces that pad it.
 QString windowName(const QWidget* window);
 
+// Tells a screen reader what has just changed where the focus is not: the
+// term a search found, the count of matches. The text is spoken once, as a
+// notification of the widget's window; the focus stays where it is.
+void announce(QWidget* widget, const QString& text);
+
 } // namespace accessibility
