@@ -1,12 +1,15 @@
 #include "findbar.h"
 
+#include "accessibility.h"
 #include "richtextbox.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -114,7 +117,10 @@ void FindBar::open()
         if (!text().isEmpty())
             search();
     }
-    setFocus(Qt::ShortcutFocusReason);
+    // Not the shortcut's reason: a line edit would select its text on taking
+    // the focus, and a screen reader that hears of the selection first never
+    // speaks the field; the text is selected once the field has the focus.
+    setFocus(Qt::OtherFocusReason);
     selectAll();
 }
 
@@ -169,6 +175,7 @@ void FindBar::search()
         m_note.clear();
         mark();
         showStatus();
+        tellFound();
         return;
     }
     int first = 0;
@@ -210,6 +217,22 @@ void FindBar::goTo(int index, const QString& note)
         m_noteTimer.start();
     mark();
     showStatus();
+    tellFound();
+}
+
+void FindBar::tellFound()
+{
+    // The count is drawn, and the match only marked; a screen reader is told
+    // both, the count and the line the caret has gone to.
+    QString told = m_status->text();
+    if (m_current >= 0) {
+        const int at = m_matches[m_current];
+        const QTextBlock block = m_pane->document()->findBlock(at);
+        const QTextLine line = block.layout() ? block.layout()->lineForTextPosition(at - block.position()) : QTextLine();
+        const QString found = line.isValid() ? block.text().mid(line.textStart(), line.textLength()) : block.text();
+        told += u". "_s + found.trimmed();
+    }
+    accessibility::announce(this, told);
 }
 
 void FindBar::endNote()

@@ -63,6 +63,8 @@ private:
     void goTo(int index, const QString& note);
     void mark();
     void showStatus();
+    // Tells a screen reader the count and the line found.
+    void tellFound();
     void place();
 
     RichTextBox* m_pane;

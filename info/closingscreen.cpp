@@ -1,5 +1,6 @@
 #include "closingscreen.h"
 
+#include "accessibility.h"
 #include "look.h"
 #include "outlinerect.h"
 #include "placement.h"
@@ -8,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -127,6 +129,15 @@ void ClosingScreen::tick()
     close();
     // Whatever else may still be loaded, the program ends with this window.
     QCoreApplication::quit();
+}
+
+void ClosingScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A splash-type window takes no focus, so a screen reader would not say
+    // that it has come; it is told once, by its name.
+    if (!event->spontaneous())
+        accessibility::announce(this, accessibility::windowName(this));
 }
 
 void ClosingScreen::closeEvent(QCloseEvent* event)

@@ -56,6 +56,7 @@ public Q_SLOTS:
     void tick();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "dictionarywindow.h"
 
+#include "accessibility.h"
 #include "draghandle.h"
 #include "keyspanel.h"
 #include "glossary.h"
@@ -109,7 +110,15 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     edit2->setTabChangesFocus(true);
     setWhiteBase(edit2);
 
-    connect(Edit1, &QLineEdit::textChanged, this, &DictionaryWindow::termSearch);
+    connect(Edit1, &QLineEdit::textChanged, this, [this] {
+        const int before = List1->selectedIndex();
+        termSearch();
+        // Typed into the open window, a term newly found is spoken, while the
+        // focus and the echo of the letters stay with the box.
+        const int row = List1->selectedIndex();
+        if (row != before && row >= 0 && isVisible())
+            accessibility::announce(Edit1, List1->item(row)->text());
+    });
     connect(List1, &QListWidget::itemDoubleClicked, this, &DictionaryWindow::showDefinition);
     Edit1->installEventFilter(this);
     List1->installEventFilter(this);
@@ -176,6 +185,7 @@ void DictionaryWindow::showDefinition()
     const QString shown = edit2->toPlainText();
     Edit1->setAccessibleDescription(shown);
     List1->setAccessibleDescription(shown);
+    accessibility::announce(this, shown);
 }
 
 bool DictionaryWindow::event(QEvent* event)

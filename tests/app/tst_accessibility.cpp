@@ -33,13 +33,31 @@ struct Event
     QAccessible::Event type;
     QObject* object;
     int child;
+    // What a notification that shows says.
+    QString told;
 };
 
 QList<Event> g_events;
 
 void record(QAccessibleEvent* event)
 {
-    g_events.append({event->type(), event->object(), event->child()});
+    QString told;
+    if (event->type() == QAccessible::ObjectShow) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        if (iface && iface->role() == QAccessible::Notification)
+            told = iface->text(QAccessible::Name);
+    }
+    g_events.append({event->type(), event->object(), event->child(), told});
+}
+
+// What the program has announced since the events were last cleared.
+QStringList announced()
+{
+    QStringList told;
+    for (const Event& e : std::as_const(g_events))
+        if (!e.told.isEmpty())
+            told.append(e.told);
+    return told;
 }
 
 QList<Event> eventsOf(QAccessible::Event type)
@@ -155,6 +173,12 @@ private Q_SLOTS:
     void pictureTellsSpecimenAndZoom();
     void listRowChangeSendsFocus_data();
     void listRowChangeSendsFocus();
+    void listFocusTellsTheEntry_data();
+    void listFocusTellsTheEntry();
+    void dictionaryAnnouncesFoundAndShown();
+    void findAnnouncesCountAndLine();
+    void findFieldIsFocusedBeforeItsCaretMoves();
+    void closingScreenAnnouncesItself();
 };
 
 void TestAccessibility::initTestCase()
@@ -390,6 +414,130 @@ void TestAccessibility::listRowChangeSendsFocus()
         QVERIFY2(focused, qPrintable(u"no focus event for row %1"_s.arg(list->currentRow())));
     }
     QCOMPARE(list->currentRow(), row);
+}
+
+void TestAccessibility::listFocusTellsTheEntry_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("nothing chosen") << -1;
+    QTest::newRow("third chosen") << 2;
+}
+
+// Taking the focus, the list tells last of the entry the keys act on, so a
+// screen reader speaks that entry and not the bare list with its count.
+void TestAccessibility::listFocusTellsTheEntry()
+{
+    QFETCH(int, chosen);
+    if (!QAccessible::isActive())
+        QSKIP("Qt sends accessibility events only to an active bridge");
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* list = new ListBox(&window);
+    list->setAccessibleName(u"Препараты"_s);
+    list->move(0, 40);
+    for (int i = 0; i < 5; ++i)
+        list->addItem(u"Препарат %1"_s.arg(i));
+    if (chosen >= 0)
+        list->setCurrentRow(chosen);
+    QVERIFY(showActive(&window));
+    other->setFocus();
+    g_events.clear();
+    QTest::keyClick(other, Qt::Key_Tab);
+    QVERIFY(list->hasFocus());
+    const int row = chosen >= 0 ? chosen : 0;
+    QTRY_VERIFY(!eventsOf(QAccessible::Focus).isEmpty() && eventsOf(QAccessible::Focus).constLast().child == row);
+    QCOMPARE(eventsOf(QAccessible::Focus).constLast().object, list);
+    QCOMPARE(list->selectedIndex(), chosen);
+}
+
+// What changes away from the focus is announced: a term newly found while
+// typing, the definition on Enter; opening the window announces nothing,
+// and a letter that finds the same term says it once.
+void TestAccessibility::dictionaryAnnouncesFoundAndShown()
+{
+    if (!QAccessible::isActive())
+        QSKIP("Qt sends accessibility events only to an active bridge");
+    DictionaryWindow d;
+    QVERIFY(showActive(&d));
+    QVERIFY(announced().isEmpty());
+    testinput::typeText(d.Edit1, u"аден"_s);
+    QCOMPARE(announced(), (QStringList{u"адамантинома"_s, u"аденит"_s}));
+    QCOMPARE(QApplication::focusWidget(), d.Edit1);
+    g_events.clear();
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    QCOMPARE(announced(), QStringList{d.edit2->toPlainText()});
+    QVERIFY(d.edit2->toPlainText().startsWith(u"аденит - "_s));
+    QCOMPARE(QApplication::focusWidget(), d.Edit1);
+}
+
+// Each search and step announces the count and the line the match is on;
+// a word that is not there, that it is not found.
+void TestAccessibility::findAnnouncesCountAndLine()
+{
+    if (!QAccessible::isActive())
+        QSKIP("Qt sends accessibility events only to an active bridge");
+    RichTextBox pane;
+    pane.resize(400, 300);
+    pane.setPlainText(u"Гастрит острый.\nЯзва.\nГастрит хронический."_s);
+    auto* bar = new FindBar(&pane);
+    QVERIFY(showActive(&pane));
+    bar->open();
+    g_events.clear();
+    testinput::typeText(bar, u"хрон"_s);
+    QCOMPARE(announced().constLast(), u"1 из 1. Гастрит хронический."_s);
+    testinput::typeText(bar, u"ъ"_s);
+    QCOMPARE(announced().constLast(), u"Не найдено"_s);
+    bar->setText(QString());
+    testinput::typeText(bar, u"гастрит"_s);
+    g_events.clear();
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(announced(), QStringList{u"2 из 2. Гастрит хронический."_s});
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(announced().constLast(), u"С начала · 1 из 2. Гастрит острый."_s);
+}
+
+// A screen reader takes a field whose caret moves while it has the focus
+// for the focus without saying so; the field's focus must be told first.
+void TestAccessibility::findFieldIsFocusedBeforeItsCaretMoves()
+{
+    if (!QAccessible::isActive())
+        QSKIP("Qt sends accessibility events only to an active bridge");
+    RichTextBox pane;
+    pane.resize(400, 300);
+    pane.setPlainText(u"Гастрит острый."_s);
+    auto* bar = new FindBar(&pane);
+    QVERIFY(showActive(&pane));
+    bar->open();
+    bar->setText(u"гастрит"_s);
+    bar->dismiss();
+    g_events.clear();
+    QTest::keyClick(&pane, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->hasFocus());
+    QCOMPARE(bar->selectedText(), u"гастрит"_s);
+    int focus = -1;
+    int firstText = -1;
+    for (int i = 0; i < g_events.size(); ++i) {
+        if (g_events[i].object != bar)
+            continue;
+        const QAccessible::Event t = g_events[i].type;
+        if (t == QAccessible::Focus && focus < 0)
+            focus = i;
+        if ((t == QAccessible::TextCaretMoved || t == QAccessible::TextSelectionChanged) && firstText < 0)
+            firstText = i;
+    }
+    QVERIFY(focus >= 0);
+    QVERIFY2(firstText < 0 || focus < firstText, "the caret moved before the field was told focused");
+}
+
+// The closing screen takes no focus; it is announced by its name.
+void TestAccessibility::closingScreenAnnouncesItself()
+{
+    if (!QAccessible::isActive())
+        QSKIP("Qt sends accessibility events only to an active bridge");
+    ClosingScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QCOMPARE(announced(), QStringList{u"Морфеон – завершение работы"_s});
 }
 
 QTEST_MAIN(TestAccessibility)
