@@ -94,6 +94,35 @@ class Speech:
         fail("Orca did not say %s; it said since the last step:\n  %s"
              % (what, "\n  ".join(self.lines()[self.seen:]) or "nothing"))
 
+    def wait_all(self, wanted, timeout=STEP_TIMEOUT):
+        """Waits until each of wanted, (what, found) pairs, has been said
+        after the last step, in any order: a notification may come between
+        the echoes of the letters typed."""
+        if self.record:
+            timeout = min(timeout, 8.0)
+        end = time.monotonic() + timeout
+        while True:
+            lines = self.lines()
+            last = self.seen
+            missing = []
+            for what, found in wanted:
+                at = next((i for i in range(self.seen, len(lines)) if found(lines[i])), None)
+                if at is None:
+                    missing.append(what)
+                else:
+                    last = max(last, at + 1)
+            if not missing:
+                self.seen = last
+                return
+            if time.monotonic() >= end:
+                break
+            time.sleep(0.1)
+        if self.record:
+            print("MISSING: " + ", ".join(missing), flush=True)
+            return
+        fail("Orca did not say %s; it said since the last step:\n  %s"
+             % (", ".join(missing), "\n  ".join(self.lines()[self.seen:]) or "nothing"))
+
     def says(self, what, text):
         return self.wait(what, lambda line: text in line)
 
@@ -193,9 +222,9 @@ def main():
         speech.says("the search box", "Поиск термина")
 
         type_text("аден")
-        for letter in "аден":
-            speech.wait("the letter " + letter, lambda line, l=letter: bare(line) == l)
-        speech.says("the term found", "аденит")
+        wanted = [("the letter " + letter, lambda line, l=letter: bare(line) == l) for letter in "аден"]
+        wanted.append(("the term found", lambda line: "аденит" in line))
+        speech.wait_all(wanted)
         definition = "аденит - воспаление железы"
         key("Return")
         speech.says("the definition", definition)
