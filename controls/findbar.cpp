@@ -58,7 +58,10 @@ FindBar::FindBar(RichTextBox* pane)
     connect(&m_noteTimer, &QTimer::timeout, this, &FindBar::endNote);
     connect(this, &QLineEdit::textEdited, this, &FindBar::search);
     // A new text in the pane, such as another title chosen, ends the search.
-    connect(m_pane, &QPlainTextEdit::textChanged, this, &FindBar::dismiss);
+    connect(m_pane, &QPlainTextEdit::textChanged, this, [this] {
+        m_haystack.clear();
+        dismiss();
+    });
     m_textArea->installEventFilter(this);
     // Lines come into sight as the pane scrolls: its scroll bar says nothing
     // of a scroll by the page keys, but every scroll asks for a repaint of
@@ -175,7 +178,10 @@ void FindBar::search()
     m_current = -1;
     const QString needle = folded(text());
     if (!needle.isEmpty()) {
-        const QString haystack = folded(m_pane->document()->toPlainText());
+        // Folded once for all the keys typed into one text.
+        if (m_haystack.isNull())
+            m_haystack = folded(m_pane->document()->toPlainText());
+        const QString& haystack = m_haystack;
         for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size()))
             m_matches.append(static_cast<int>(at));
     }

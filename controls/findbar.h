@@ -79,6 +79,8 @@ private:
     QShortcut* m_escape = nullptr;
     QTimer m_noteTimer;
     QPointer<QWidget> m_focusBefore;
+    // The pane's text as compared; null until the first search in it.
+    QString m_haystack;
     QList<int> m_matches;
     int m_current = -1;
     // The display positions whose matches are marked: the lines in sight
