@@ -106,6 +106,8 @@ Program program(bool lectures)
         qFatal("no text to find in");
     p.field->open();
     QCoreApplication::processEvents();
+    if (!p.field->hasFocus())
+        qFatal("the find field has no focus");
     return p;
 }
 
@@ -198,7 +200,12 @@ void referenceFind(benchmark::State& state, bool lectures)
     Reference reference(p.window->RichTextBox1);
     p.window.reset();
     reference.show();
+    // Its field has the focus, as the program's has, and is drawn so.
+    reference.activateWindow();
+    reference.field()->setFocus();
     QCoreApplication::processEvents();
+    if (!reference.field()->hasFocus())
+        state.SkipWithError("the reference's field has no focus");
     run(state, reference.field());
 }
 
