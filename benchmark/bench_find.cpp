@@ -37,10 +37,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -214,8 +216,9 @@ BENCHMARK_CAPTURE(referenceFind, lecture, true)->MeasureProcessCPUTime()->Unit(b
 BENCHMARK_CAPTURE(programFind, tickets, false)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(referenceFind, tickets, false)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-// After the usual table: CPU per keystroke, and the program against the
-// reference on each text (goal: at most 1.0).
+// After the usual table: CPU per keystroke, as the median and the range of
+// the repetitions, and the program against the reference on each text
+// (goal: at most 1.0).
 class GoalReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -223,17 +226,15 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            // With repetitions, the median stands for the benchmark.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
             const auto keys = run.counters.find("keystrokes");
             if (keys == run.counters.end() || keys->second.value <= 0)
                 continue;
-            // The benchmark's own name without the repetition's suffix.
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
-            m_perKey[name] = run.GetAdjustedCPUTime() / keys->second.value;
+            m_perKey[name].push_back(run.GetAdjustedCPUTime() / keys->second.value);
             m_unit = benchmark::GetTimeUnitString(run.time_unit);
         }
     }
@@ -241,19 +242,35 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nCPU per keystroke, the program against the stock QTextEdit (goal: at most 1.0):\n");
+        std::printf("\nCPU per keystroke, median [range] over the repetitions, the program against the\n"
+                    "stock QTextEdit (goal: at most 1.0):\n");
         for (const char* text : {"lecture", "tickets"}) {
             const auto mine = m_perKey.find(std::string("programFind/") + text);
             const auto stock = m_perKey.find(std::string("referenceFind/") + text);
             if (mine == m_perKey.end() || stock == m_perKey.end())
                 continue;
-            std::printf("  %-8s %8.3f %s against %8.3f %s  x%.2f\n", text, mine->second, m_unit.c_str(),
-                        stock->second, m_unit.c_str(), mine->second / stock->second);
+            const Spread a = spread(mine->second);
+            const Spread b = spread(stock->second);
+            std::printf("  %-8s %.3f [%.3f-%.3f] %s against %.3f [%.3f-%.3f] %s  x%.2f\n", text, a.median, a.low,
+                        a.high, m_unit.c_str(), b.median, b.low, b.high, m_unit.c_str(), a.median / b.median);
         }
     }
 
 private:
-    std::map<std::string, double> m_perKey;
+    struct Spread
+    {
+        double median, low, high;
+    };
+
+    static Spread spread(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        return {median, values.front(), values.back()};
+    }
+
+    std::map<std::string, std::vector<double>> m_perKey;
     std::string m_unit;
 };
 
