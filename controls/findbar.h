@@ -14,12 +14,11 @@ class RichTextBox;
 // A find field along the bottom edge of a reading pane, over the pane. Ctrl+F
 // in the pane's window opens it (so does F3 while it is closed); typing finds
 // every match, marks those in sight and moves the caret to the first one from
-// where it stood; Enter
-// or F3 goes to the next match, Shift with either to the one before, wrapping
-// at the ends. Letter case does not count, nor the difference between "е"
-// and "ё". Esc closes it, wherever the focus is in the window, and so does a
-// new text in the pane. Only the pane's marks and caret change: its text
-// never does.
+// where it stood; Enter or F3 goes to the next match, Shift with either to the
+// one before, wrapping at the ends. Letter case does not count, nor the
+// difference between "е" and "ё". Esc closes it, wherever the focus is in the
+// window, and so does a new text in the pane. Only the pane's marks and caret
+// change: its text never does.
 class FindBar final : public QLineEdit
 {
     Q_OBJECT
