@@ -226,7 +226,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.run_type != Run::RT_Iteration)
                 continue;
             const auto keys = run.counters.find("keystrokes");
             if (keys == run.counters.end() || keys->second.value <= 0)
