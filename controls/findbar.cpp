@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -18,6 +20,10 @@ namespace {
 // Every match, and the one the caret is at.
 const QColor MatchColour(0xFF, 0xF0, 0x80);
 const QColor CurrentColour(0xFF, 0xA8, 0x40);
+// The margin marked above and below the lines in sight, as a fraction of
+// the text area's height: a few lines, so that a scroll by the wheel marks
+// again only every other step or so.
+constexpr int MarginFraction = 4;
 
 QTextEdit::ExtraSelection marked(QTextDocument* document, int start, int length, const QColor& colour)
 {
@@ -55,8 +61,19 @@ FindBar::FindBar(RichTextBox* pane)
     connect(&m_noteTimer, &QTimer::timeout, this, &FindBar::endNote);
     connect(this, &QLineEdit::textEdited, this, &FindBar::search);
     // A new text in the pane, such as another title chosen, ends the search.
-    connect(m_pane, &QPlainTextEdit::textChanged, this, &FindBar::dismiss);
+    connect(m_pane, &QPlainTextEdit::textChanged, this, [this] {
+        m_haystack.clear();
+        dismiss();
+    });
     m_textArea->installEventFilter(this);
+    // Lines come into sight as the pane scrolls: its scroll bar says nothing
+    // of a scroll by the page keys, but every scroll asks for a repaint of
+    // the whole text area. They come too as the lines wrap to a new width.
+    connect(m_pane, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        if (dy != 0 || rect.contains(m_textArea->rect()))
+            markIfUncovered();
+    });
+    connect(m_pane, &RichTextBox::resized, this, &FindBar::markIfUncovered);
 
     // The keys work wherever the focus is in the pane's window.
     QWidget* window = m_pane->window();
@@ -167,7 +184,10 @@ void FindBar::search()
     m_current = -1;
     const QString needle = folded(text());
     if (!needle.isEmpty()) {
-        const QString haystack = folded(m_pane->document()->toPlainText());
+        // Folded once for all the keys typed into one text.
+        if (m_haystack.isNull())
+            m_haystack = folded(m_pane->document()->toPlainText());
+        const QString& haystack = m_haystack;
         for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size()))
             m_matches.append(static_cast<int>(at));
     }
@@ -208,8 +228,10 @@ void FindBar::goTo(int index, const QString& note)
     m_current = index;
     QTextCursor caret(m_pane->document());
     caret.setPosition(m_matches[index]);
+    m_moving = true;
     m_pane->setTextCursor(caret);
     m_pane->ensureCursorVisible();
+    m_moving = false;
     m_note = note;
     if (note.isEmpty())
         m_noteTimer.stop();
@@ -244,11 +266,56 @@ void FindBar::endNote()
 
 void FindBar::mark()
 {
+    // A mark for every match of a long text would cost the pane a repaint
+    // area each, whenever they change: with the first letter typed that is
+    // hundreds of them, nearly all out of sight. So only the matches on the
+    // lines in sight and a margin above and below are marked, and the
+    // current one wherever it is.
     QList<QTextEdit::ExtraSelection> marks;
     const int length = static_cast<int>(text().size());
-    for (int i = 0; i < m_matches.size(); ++i)
-        marks.append(marked(m_pane->document(), m_matches[i], length, i == m_current ? CurrentColour : MatchColour));
+    if (!m_matches.isEmpty()) {
+        const auto [from, to] = m_pane->shownSpan(m_textArea->height() / MarginFraction);
+        m_markedFrom = from;
+        m_markedTo = to;
+        // The matches that end after from and start before to.
+        const auto first = std::upper_bound(m_matches.cbegin(), m_matches.cend(), from - length);
+        const auto last = std::lower_bound(first, m_matches.cend(), to);
+        const int begin = static_cast<int>(first - m_matches.cbegin());
+        const int end = static_cast<int>(last - m_matches.cbegin());
+        // A mark the pane has already is handed back as it is, so after a
+        // scroll only the marks new to the margin are made and repainted.
+        const QList<QTextEdit::ExtraSelection> before = m_pane->extraSelections();
+        auto kept = before.cbegin();
+        QTextDocument* document = m_pane->document();
+        const auto add = [&](int i) {
+            const int start = m_matches[i];
+            const QColor& colour = i == m_current ? CurrentColour : MatchColour;
+            while (kept != before.cend() && kept->cursor.selectionStart() < start)
+                ++kept;
+            if (kept != before.cend() && kept->cursor.selectionStart() == start
+                && kept->cursor.selectionEnd() == start + length && kept->format.background().color() == colour)
+                marks.append(*kept);
+            else
+                marks.append(marked(document, start, length, colour));
+        };
+        marks.reserve(end - begin + 1);
+        if (m_current >= 0 && m_current < begin)
+            add(m_current);
+        for (int i = begin; i < end; ++i)
+            add(i);
+        if (m_current >= end)
+            add(m_current);
+    }
     m_pane->setExtraSelections(marks);
+}
+
+void FindBar::markIfUncovered()
+{
+    if (m_moving || isHidden() || m_matches.isEmpty())
+        return;
+    const auto [from, to] = m_pane->shownSpan(0);
+    if (from < m_markedFrom || to > m_markedTo)
+        mark();
 }
 
 void FindBar::showStatus()

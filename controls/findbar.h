@@ -12,13 +12,13 @@ class QShortcut;
 class RichTextBox;
 
 // A find field along the bottom edge of a reading pane, over the pane. Ctrl+F
-// in the pane's window opens it (so does F3 while it is closed); typing marks
-// every match and moves the caret to the first one from where it stood; Enter
-// or F3 goes to the next match, Shift with either to the one before, wrapping
-// at the ends. Letter case does not count, nor the difference between "е"
-// and "ё". Esc closes it, wherever the focus is in the window, and so does a
-// new text in the pane. Only the pane's marks and caret change: its text
-// never does.
+// in the pane's window opens it (so does F3 while it is closed); typing finds
+// every match, marks those in sight and moves the caret to the first one from
+// where it stood; Enter or F3 goes to the next match, Shift with either to the
+// one before, wrapping at the ends. Letter case does not count, nor the
+// difference between "е" and "ё". Esc closes it, wherever the focus is in the
+// window, and so does a new text in the pane. Only the pane's marks and caret
+// change: its text never does.
 class FindBar final : public QLineEdit
 {
     Q_OBJECT
@@ -37,7 +37,10 @@ public:
     void findPrevious();
 
     // The matches in the pane's shown text, as start positions; the one the
-    // caret is at, -1 for none.
+    // caret is at, -1 for none. All of them count, but only those on the
+    // pane's lines in sight and near them are marked, as extra selections,
+    // and the one the caret is at wherever it is; scrolling and resizing
+    // mark the others as they come near.
     QList<int> matches() const;
     int currentMatch() const;
     // What the field shows at its right: "3 из 17", with the wrap note while
@@ -62,6 +65,8 @@ private:
     void search();
     void goTo(int index, const QString& note);
     void mark();
+    // Marks again when lines come into sight that the marks do not cover.
+    void markIfUncovered();
     void showStatus();
     // Tells a screen reader the count and the line found.
     void tellFound();
@@ -75,7 +80,15 @@ private:
     QShortcut* m_escape = nullptr;
     QTimer m_noteTimer;
     QPointer<QWidget> m_focusBefore;
+    // The pane's text as compared; null until the first search in it.
+    QString m_haystack;
     QList<int> m_matches;
     int m_current = -1;
+    // The display positions whose matches are marked: the lines in sight
+    // when they were marked, and a margin around them.
+    int m_markedFrom = 0;
+    int m_markedTo = 0;
+    // Set while the caret moves to a match, which marks afresh after it.
+    bool m_moving = false;
     QString m_note;
 };

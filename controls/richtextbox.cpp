@@ -6,7 +6,10 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -76,6 +79,49 @@ void RichTextBox::setSelection(int start, int length)
 void RichTextBox::setBottomStrip(int pixels)
 {
     setViewportMargins(0, 0, 0, pixels);
+}
+
+std::pair<int, int> RichTextBox::shownSpan(int margin) const
+{
+    // Blocks are placed as the paint places them: one after another from the
+    // first visible one, whose top is the content offset.
+    const qreal top = -margin;
+    const qreal bottom = viewport()->height() + margin;
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        return {0, 0};
+    qreal y = contentOffset().y();
+    while (y > top && block.previous().isValid()) {
+        block = block.previous();
+        y -= blockBoundingRect(block).height();
+    }
+    int from = -1;
+    int to = block.position();
+    for (; block.isValid(); block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        const QTextLayout* layout = block.layout();
+        if (block.isVisible() && layout) {
+            const qreal lineTop = y + layout->position().y();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                if (lineTop + line.y() > bottom)
+                    return {from < 0 ? to : from, to};
+                const int start = block.position() + line.textStart();
+                if (from < 0 && lineTop + line.y() + line.height() >= top)
+                    from = start;
+                to = start + line.textLength();
+            }
+        }
+        y += height;
+    }
+    return {from < 0 ? to : from, to};
+}
+
+void RichTextBox::resizeEvent(QResizeEvent* event)
+{
+    // Both the box's own resize and its text area's come here.
+    QPlainTextEdit::resizeEvent(event);
+    Q_EMIT resized();
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 // The rich-text box of the layouts as a reading pane: it shows a plain text
 // whose line breaks may be CR LF, LF CR or a lone CR, gives that text back
 // exactly as set, and reports the selection in the characters of that text.
@@ -29,6 +31,11 @@ public:
     // text, for a bar that lies there; 0 gives it back to the text.
     void setBottomStrip(int pixels);
 
+    // The lines in the text area, and those within margin pixels above and
+    // below it, as the display positions of the first one's start and the
+    // last one's end.
+    std::pair<int, int> shownSpan(int margin) const;
+
 Q_SIGNALS:
     // Any mouse button pressed over the text, before the box handles it; a
     // right press never changes the selection.
@@ -36,8 +43,11 @@ Q_SIGNALS:
     // The context-menu key or Shift+F10: a popup for the selection goes to
     // globalPos, at the caret. The selection stays as it is.
     void menuKeyPressed(const QPoint& globalPos);
+    // After a change of size, with the lines wrapped anew to it.
+    void resized();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
