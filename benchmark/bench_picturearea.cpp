@@ -16,7 +16,8 @@
 //                      bilinear filter, written below, from the photograph in
 //                      four bytes a pixel: the yardstick;
 //   zoomSteps          one zoom step and its paint, as the "+" button gives
-//                      them, from step 1 to 20 (each iteration is 20 steps).
+//                      them, from step 1 to 20 (each iteration is 20 steps);
+//   floorSteps         the floor of the same 20 steps.
 // The ratio fresh / floor, mean over the 20 steps, is printed at the end.
 
 #include "contentstore.h"
@@ -317,6 +318,28 @@ void zoomSteps(benchmark::State& state)
         = benchmark::Counter(20, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(zoomSteps)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The floor for the same 20 steps, each view resampled once an iteration.
+void floorSteps(benchmark::State& state)
+{
+    auto w = viewerShowingMicro0();
+    const auto ratio = static_cast<double>(state.range(0));
+    const QImage picture = w->imMain->picture().convertToFormat(QImage::Format_RGB32);
+    std::vector<DeviceView> views;
+    for (int i = 0; i < 20; ++i) {
+        w->zoomIn();
+        views.push_back(deviceView(*w, ratio));
+    }
+    QImage image(views.front().size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        for (const DeviceView& view : views) {
+            resampleAtTheFloor(picture, image, view);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    state.counters["per_step"]
+        = benchmark::Counter(20, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(floorSteps)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Prints the figures the goals are stated in after the usual table.
 class GoalReporter final : public benchmark::ConsoleReporter

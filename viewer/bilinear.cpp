@@ -13,11 +13,12 @@ namespace {
 // Channels are bytes in memory order, whatever the byte order of the machine:
 // a loop over a row's channels treats them all alike.
 constexpr size_t Channels = 4;
-// A loop works on the channels of four pixels at a time, copied in and out of
+// A loop works on the channels of eight pixels at a time, copied in and out of
 // small local arrays: with a fixed count and nothing aliased, compilers
 // vectorise it also where they would not vectorise a loop of unknown length
-// (GCC at -O2), and it needs no intrinsics.
-constexpr size_t BlockPixels = 4;
+// (GCC at -O2), and it needs no intrinsics. Eight, not four: GCC at -O3
+// unrolls a loop of sixteen whole and then leaves it scalar.
+constexpr size_t BlockPixels = 8;
 constexpr size_t Block = Channels * BlockPixels;
 
 // Fixed point. A row filtered across holds a channel in 1/128 in 16 bits;
@@ -26,6 +27,7 @@ constexpr size_t Block = Channels * BlockPixels;
 // less than one 1/128, each weight less than 1/65536 of a pixel: with the
 // final rounding, a channel is within 0.55 of the exact filter.
 constexpr int RowBits = 7;
+constexpr int RowUnit = 1 << RowBits;
 
 std::int16_t weightOf(double fraction)
 {
@@ -105,8 +107,8 @@ void filterAcross(const uchar* row, const Axis& columns, const std::int16_t* wei
         std::memcpy(w, weights + Channels * p, sizeof w);
         std::int16_t filtered[Block];
         for (size_t k = 0; k < Block; ++k) {
-            const auto difference = static_cast<std::int16_t>((b[k] - a[k]) << RowBits);
-            filtered[k] = static_cast<std::int16_t>((a[k] << RowBits) + 2 * highHalf(difference, w[k]));
+            const auto difference = static_cast<std::int16_t>((b[k] - a[k]) * RowUnit);
+            filtered[k] = static_cast<std::int16_t>(a[k] * RowUnit + 2 * highHalf(difference, w[k]));
         }
         std::memcpy(out + Channels * p, filtered, sizeof filtered);
     }
@@ -115,7 +117,7 @@ void filterAcross(const uchar* row, const Axis& columns, const std::int16_t* wei
 uchar blendOne(std::int16_t top, std::int16_t bottom, std::int16_t weight)
 {
     const auto difference = static_cast<std::int16_t>(bottom - top);
-    return static_cast<uchar>((top + 2 * highHalf(difference, weight) + (1 << (RowBits - 1))) >> RowBits);
+    return static_cast<uchar>((top + 2 * highHalf(difference, weight) + RowUnit / 2) >> RowBits);
 }
 
 // Blends count channels of two rows filtered across into out, the row of the
