@@ -200,11 +200,12 @@ DeviceView deviceView(const ViewerWindow& w, double ratio)
 
 // The floor: the plainest resample that reuses rows, for a view the picture
 // covers. Each column's two source pixels and weight are worked out once; each
-// source row is filtered across once and kept while the output rows still
-// need it; each output row blends the two rows it lies between. Channels are
-// bytes in memory order, the filtered rows hold them in 1/128 in 16 bits, the
-// weights are in 1/32768 and applied as the high half of a 16-bit product: a
-// form the compiler vectorises (at -O3, as the benchmarks are built).
+// source row is filtered across once (its pixels gathered, then weighed) and
+// kept while the output rows still need it; each output row blends the two
+// rows it lies between. Channels are bytes in memory order, the filtered rows
+// hold them in 1/128 in 16 bits, the weights are in 1/32768 and applied as the
+// high half of a 16-bit product: loops the compiler vectorises (at -O3, as the
+// benchmarks are built).
 Q_NEVER_INLINE void resampleAtTheFloor(const QImage& picture, QImage& into, const DeviceView& view)
 {
     const auto width = static_cast<size_t>(into.width());
@@ -214,17 +215,20 @@ Q_NEVER_INLINE void resampleAtTheFloor(const QImage& picture, QImage& into, cons
     const auto highHalf = [](int a, std::int16_t b) {
         return static_cast<std::int16_t>((static_cast<std::int16_t>(a) * b) >> 16);
     };
-    std::vector<size_t> x0(width);
-    std::vector<size_t> x1(width);
-    std::vector<std::int16_t> wx(width);
+    // Each column's two source pixels, and its weight once for each channel.
+    std::vector<int> x0(width);
+    std::vector<int> x1(width);
+    std::vector<std::int16_t> wx(4 * width);
     for (size_t x = 0; x < width; ++x) {
         const double u = std::clamp((double(x) + 0.5 - view.cornerX) / view.scale - 0.5, 0.0, double(lastX));
         const int i = static_cast<int>(u);
-        x0[x] = 4 * size_t(i);
-        x1[x] = 4 * size_t(std::min(i + 1, lastX));
-        wx[x] = weight(u - i);
+        x0[x] = i;
+        x1[x] = std::min(i + 1, lastX);
+        std::fill_n(wx.begin() + std::ptrdiff_t(4 * x), 4, weight(u - i));
     }
     std::vector<std::int16_t> rows[2] = {std::vector<std::int16_t>(4 * width), std::vector<std::int16_t>(4 * width)};
+    std::vector<QRgb> left(width);
+    std::vector<QRgb> right(width);
     int held[2] = {-1, -1};
     const auto across = [&](int sourceRow) -> const std::int16_t* {
         for (int k = 0; k < 2; ++k)
@@ -233,12 +237,16 @@ Q_NEVER_INLINE void resampleAtTheFloor(const QImage& picture, QImage& into, cons
         // Rows are asked for in order, so the earlier one held is done with.
         const int k = held[0] < held[1] ? 0 : 1;
         held[k] = sourceRow;
-        const uchar* s = picture.constScanLine(sourceRow);
+        const auto* s = reinterpret_cast<const QRgb*>(picture.constScanLine(sourceRow));
+        for (size_t x = 0; x < width; ++x) {
+            left[x] = s[x0[x]];
+            right[x] = s[x1[x]];
+        }
+        const auto* a = reinterpret_cast<const uchar*>(left.data());
+        const auto* b = reinterpret_cast<const uchar*>(right.data());
         std::int16_t* out = rows[k].data();
-        for (size_t x = 0; x < width; ++x)
-            for (size_t c = 0; c < 4; ++c)
-                out[4 * x + c] = static_cast<std::int16_t>(
-                    (s[x0[x] + c] << 7) + 2 * highHalf((s[x1[x] + c] - s[x0[x] + c]) << 7, wx[x]));
+        for (size_t i = 0; i < 4 * width; ++i)
+            out[i] = static_cast<std::int16_t>((a[i] << 7) + 2 * highHalf((b[i] - a[i]) << 7, wx[i]));
         return out;
     };
     for (int y = 0; y < into.height(); ++y) {
