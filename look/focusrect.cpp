@@ -20,7 +20,7 @@ std::pair<int, int> deviceSpan(int v, double scale, double offset)
     return {static_cast<int>(std::floor(from - 0.5)) + 1, static_cast<int>(std::floor(from + scale - 0.5))};
 }
 
-// The dots one by one, for a painter that rotates or shears.
+// The dots one by one, for a painter that rotates, shears or mirrors.
 void drawDotsOneByOne(QPainter& painter, const QRect& r, QRgb on, QRgb off)
 {
     QPolygon dots[2];
@@ -57,7 +57,7 @@ void drawFocusRect(QPainter& painter, const QRect& r, const QColor& face)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QTransform toDevice = painter.deviceTransform();
-    if (toDevice.type() > QTransform::TxScale) {
+    if (toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0) {
         drawDotsOneByOne(painter, r, on, off);
         painter.restore();
         return;
