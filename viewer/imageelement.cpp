@@ -1,5 +1,6 @@
 #include "imageelement.h"
 
+#include "bilinear.h"
 #include "twips.h"
 
 #include <cmath>
@@ -168,9 +169,17 @@ QImage ImageElement::picture() const
 void ImageElement::setPicture(const QImage& picture)
 {
     m_picture = picture;
+    // The old copy goes before the new one is made.
+    m_screenPicture = QImage();
+    m_screenPicture = bilinear::screenFormat(picture);
     Q_EMIT changed();
     if (!m_stretch)
         adoptNaturalSize();
+}
+
+QImage ImageElement::screenPicture() const
+{
+    return m_screenPicture;
 }
 
 QSizeF ImageElement::naturalSize() const

@@ -59,6 +59,10 @@ public:
     QImage picture() const;
     // Keeps the image itself (Qt's implicit sharing), not a copy.
     void setPicture(const QImage& picture);
+    // The picture in the format it is drawn from, four bytes a pixel: the
+    // picture itself when it is in that format already, otherwise a copy
+    // converted once, when the picture is set, and kept while it is shown.
+    QImage screenPicture() const;
 
     // The picture's pixel size in twips; the layout size without a picture.
     QSizeF naturalSize() const;
@@ -116,4 +120,5 @@ private:
     bool m_stretch = false;
     bool m_visible = true;
     QImage m_picture;
+    QImage m_screenPicture;
 };

@@ -188,44 +188,34 @@ void PictureArea::paintFromCache(QPainter& p, const QImage& picture, const QRect
         // grid by whole cells. What it still holds is copied within it, and
         // only the cells that come into it are sampled.
         const QRect from = kept.region.translated(shift.toPoint());
+        const QRect valid = kept.valid.translated(shift.toPoint());
         const QPoint to(windowStart(from.left(), from.width(), needed.left(), needed.right(), lineX, Cell.width()),
                         windowStart(from.top(), from.height(), needed.top(), needed.bottom(), lineY, Cell.height()));
-        const QPoint by = from.topLeft() - to;
-        kept.region = QRect(to, from.size());
+        kept.region = from;
+        kept.valid = valid;
         kept.origin = corner;
-        if (std::abs(by.x()) >= from.width() || std::abs(by.y()) >= from.height()) {
-            sampleCells(kept.pixels, kept.region, kept.region, picture, element, ratio, m_background);
-        } else if (!by.isNull()) {
-            shiftPixels(kept.pixels, by.x(), by.y());
-            const QRect stays = from.intersected(kept.region);
-            // The columns that came in, then the rows, less those columns.
-            QRect columns = kept.region;
-            if (by.x() < 0)
-                columns.setLeft(stays.right() + 1);
-            else
-                columns.setRight(stays.left() - 1);
-            if (!columns.isEmpty())
-                sampleCells(kept.pixels, kept.region, columns, picture, element, ratio, m_background);
-            QRect rows(stays.left(), kept.region.top(), stays.width(), kept.region.height());
-            if (by.y() < 0)
-                rows.setTop(stays.bottom() + 1);
-            else
-                rows.setBottom(stays.top() - 1);
-            if (!rows.isEmpty())
-                sampleCells(kept.pixels, kept.region, rows, picture, element, ratio, m_background);
+        if (to != from.topLeft() || !valid.contains(needed)) {
+            // The margin left out when the view was sampled afresh comes in
+            // now that a drag needs it, before the window slides.
+            sampleAroundValid(picture, element, ratio);
+            slideWindow(to, picture, element, ratio);
         }
     } else {
         // The window holds the whole area wherever the grid falls, so that
-        // it keeps its size through a drag.
+        // it keeps its size through a drag. Only the view is sampled now;
+        // the rest of the window, the margin, when a drag first needs it.
         const QRect areaPixels = devicePixels(QRectF(rect()), ratio);
         const QSize size(windowLength(areaPixels.width(), Cell.width()),
                          windowLength(areaPixels.height(), Cell.height()));
-        kept.pixels = QImage(); // before the new pixels are allocated
+        if (kept.pixels.size() != size) {
+            kept.pixels = QImage(); // before the new pixels are allocated
+            kept.pixels = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        }
         kept.region = QRect(QPoint(lineBefore(needed.left(), lineX, Cell.width()),
                                    lineBefore(needed.top(), lineY, Cell.height())),
                             size);
-        kept.pixels = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        sampleCells(kept.pixels, kept.region, kept.region, picture, element, ratio, m_background);
+        kept.valid = needed;
+        sample(kept.pixels, kept.region, needed, picture, element, ratio, m_background);
         kept.pictureKey = picture.cacheKey();
         kept.elementSize = element.size();
         kept.origin = corner;
@@ -234,6 +224,61 @@ void PictureArea::paintFromCache(QPainter& p, const QImage& picture, const QRect
     }
 
     copyPixels(p, kept.pixels, kept.region, needed, ratio);
+}
+
+void PictureArea::sampleAroundValid(const QImage& picture, const QRectF& element, qreal ratio)
+{
+    Rendered& kept = m_rendered;
+    const QRect& all = kept.region;
+    const QRect& valid = kept.valid;
+    if (valid == all)
+        return;
+    using PictureRenderer::sample;
+    const auto strip = [&](const QRect& part) {
+        if (!part.isEmpty())
+            sample(kept.pixels, all, part, picture, element, ratio, m_background);
+    };
+    if (valid.isEmpty()) {
+        strip(all);
+    } else {
+        // Above and below the valid part, across the window; then beside it.
+        strip(QRect(QPoint(all.left(), all.top()), QPoint(all.right(), valid.top() - 1)));
+        strip(QRect(QPoint(all.left(), valid.bottom() + 1), QPoint(all.right(), all.bottom())));
+        strip(QRect(QPoint(all.left(), valid.top()), QPoint(valid.left() - 1, valid.bottom())));
+        strip(QRect(QPoint(valid.right() + 1, valid.top()), QPoint(all.right(), valid.bottom())));
+    }
+    kept.valid = all;
+}
+
+void PictureArea::slideWindow(const QPoint& to, const QImage& picture, const QRectF& element, qreal ratio)
+{
+    using PictureRenderer::sample;
+    Rendered& kept = m_rendered;
+    const QRect from = kept.region;
+    const QPoint by = from.topLeft() - to;
+    kept.region = QRect(to, from.size());
+    kept.valid = kept.region;
+    if (std::abs(by.x()) >= from.width() || std::abs(by.y()) >= from.height()) {
+        sample(kept.pixels, kept.region, kept.region, picture, element, ratio, m_background);
+    } else if (!by.isNull()) {
+        shiftPixels(kept.pixels, by.x(), by.y());
+        const QRect stays = from.intersected(kept.region);
+        // The columns that came in, then the rows, less those columns.
+        QRect columns = kept.region;
+        if (by.x() < 0)
+            columns.setLeft(stays.right() + 1);
+        else
+            columns.setRight(stays.left() - 1);
+        if (!columns.isEmpty())
+            sample(kept.pixels, kept.region, columns, picture, element, ratio, m_background);
+        QRect rows(stays.left(), kept.region.top(), stays.width(), kept.region.height());
+        if (by.y() < 0)
+            rows.setTop(stays.bottom() + 1);
+        else
+            rows.setBottom(stays.top() - 1);
+        if (!rows.isEmpty())
+            sample(kept.pixels, kept.region, rows, picture, element, ratio, m_background);
+    }
 }
 
 qsizetype PictureArea::cachedPixelCount() const

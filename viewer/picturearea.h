@@ -18,10 +18,12 @@ class QPainter;
 //
 // Painting samples only the visible part of the picture, so it costs the same
 // at any zoom; the drawing itself is PictureRenderer's. What it samples is
-// kept here, in a window a little larger than the view: a repaint of an unchanged view copies the kept pixels, and a drag
-// slides the window along, copying what it still holds and sampling only the
-// strip that comes into view. The kept pixels stay within about one view's
-// worth, at any zoom.
+// kept here, in a window a little larger than the view: a repaint of an
+// unchanged view copies the kept pixels, and a drag slides the window along,
+// copying what it still holds and sampling only the strip that comes into
+// view. After a zoom only the view is sampled, so that the step shows at
+// once; the margin around it when a drag first needs it. The kept pixels
+// stay within about one view's worth, at any zoom.
 class PictureArea final : public QWidget
 {
     Q_OBJECT
@@ -77,6 +79,7 @@ private:
     {
         QImage pixels;      // device pixels of the area, background included
         QRect region;       // where pixels lies, in device pixels of the area
+        QRect valid;        // the part of region sampled so far
         qint64 pictureKey = 0;
         QSizeF elementSize; // pixels; the size fixes the scale
         QPointF origin;     // the element's corner, in device pixels
@@ -87,6 +90,11 @@ private:
     // The background and the picture, the whole area; the focus mark goes on top.
     void paintPicture(QPainter& p);
     void paintFromCache(QPainter& p, const QImage& picture, const QRectF& element, const QRectF& visible);
+    // Samples what of the kept window is left out so far, where it lies now.
+    void sampleAroundValid(const QImage& picture, const QRectF& element, qreal ratio);
+    // Moves the kept window, all of it sampled, to its new place at to, in
+    // device pixels of the area, sampling what comes into it.
+    void slideWindow(const QPoint& to, const QImage& picture, const QRectF& element, qreal ratio);
 
     QPointF toElement(const QPointF& pixels) const;
     bool isOverElement(const QPointF& elementTwips) const;

@@ -21,14 +21,15 @@ namespace PictureRenderer {
 // What a paint shows of the element.
 struct View
 {
+    // The element's picture in the format it is drawn from.
     QImage picture;
     // The element, its corner on whole pixels.
     QRectF element;
     // The part of the element inside the area; empty when none of the
     // picture shows.
     QRectF visible;
-    // Whether the visible part is sampled on the grid below; otherwise it is
-    // copied pixel for pixel, straight onto the device.
+    // Whether the visible part is sampled; otherwise it is copied pixel for
+    // pixel, straight onto the device.
     bool sampled = false;
 };
 
@@ -41,19 +42,14 @@ void paint(QPainter& p, const ImageElement& element, const QRect& area, const QC
 // where it is sampled.
 View paintUnsampled(QPainter& p, const ImageElement& element, const QRect& area, const QColor& background);
 
-// What is left to sample is sampled cell by cell on a grid fixed to the
-// element's corner, in device pixels. Qt's filter steps along a row in fixed
-// point from where a drawing starts, and the drawing of a picture enlarged
-// beyond it cuts its pieces from the part it is given, so a pixel comes out
-// the same only if its cell starts at the same place. Sampled along this
-// grid, a pixel has one value whatever was sampled around it: pixels kept
-// from an earlier view show exactly what sampling the current view afresh
-// would.
+// What is left to sample is sampled by the bilinear filter in bilinear.h,
+// which works each device pixel out from its own position: a pixel has one
+// value whatever was sampled around it, so pixels kept from an earlier view
+// show exactly what sampling the current view afresh would.
 //
-// Cells are small, so that a window of kept pixels in whole cells stays close
-// to the view; and a drawing is no more than 64 rows high: one of more rows
-// Qt hands to its thread pool, whose hand-overs cost more here than they
-// save. The enlarged drawing needs the cell's whole pixels; see sampleCells().
+// The picture area keeps its pixels in a window that slides over a grid of
+// cells fixed to the element's corner, in device pixels, by whole cells, so
+// that a drag moves the kept pixels only now and then.
 inline constexpr QSize Cell(64, 32);
 
 // The device pixel where a grid line falls, the lines being step apart from
@@ -66,10 +62,11 @@ int lineBefore(int v, int line, int step);
 QRect devicePixels(const QRectF& rect, qreal ratio);
 
 // Samples part of region, the device pixels that pixels holds, from the area's
-// background with the picture over it; part lies on the grid. element is in
-// the area's device-independent pixels, ratio the device's.
-void sampleCells(QImage& pixels, const QRect& region, const QRect& part, const QImage& picture, const QRectF& element,
-                 qreal ratio, const QColor& background);
+// background with the picture (in ImageElement::screenPicture()'s format)
+// over it. element is in the area's device-independent pixels, ratio the
+// device's.
+void sample(QImage& pixels, const QRect& region, const QRect& part, const QImage& picture, const QRectF& element,
+            qreal ratio, const QColor& background);
 
 // Copies the device pixels needed from pixels, which hold region, one to one.
 void copyPixels(QPainter& p, const QImage& pixels, const QRect& region, const QRect& needed, qreal ratio);

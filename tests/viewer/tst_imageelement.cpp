@@ -40,6 +40,8 @@ private Q_SLOTS:
     void enlargedPictureIsFilteredSmoothly_data();
     void enlargedPictureIsFilteredSmoothly();
     void hiddenOrEmptyElementPaintsBackground();
+    void pictureIsHeldInTheScreenFormat_data();
+    void pictureIsHeldInTheScreenFormat();
 };
 
 namespace {
@@ -503,6 +505,42 @@ void TestImageElement::hiddenOrEmptyElementPaintsBackground()
     QVERIFY(!allBlack());
     area.element()->setPicture(QImage());
     QVERIFY(allBlack());
+}
+
+void TestImageElement::pictureIsHeldInTheScreenFormat_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QImage::Format>("screen");
+    QTest::newRow("four bytes") << QImage::Format_RGB32 << QImage::Format_RGB32;
+    QTest::newRow("three bytes") << QImage::Format_RGB888 << QImage::Format_RGB32;
+    QTest::newRow("premultiplied") << QImage::Format_ARGB32_Premultiplied << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("translucent") << QImage::Format_ARGB32 << QImage::Format_ARGB32_Premultiplied;
+}
+
+void TestImageElement::pictureIsHeldInTheScreenFormat()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(QImage::Format, screen);
+
+    // The picture stays the store's; what it is drawn from is the picture
+    // itself where it is in the screen's format, otherwise one copy made
+    // when the picture is set, the same at every paint.
+    QImage photo(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgba(40 * x, 70 * y, 200 - 30 * x, format == QImage::Format_ARGB32 ? 60 * y : 255));
+    photo = photo.convertToFormat(format);
+    ImageElement e(Layout);
+    e.setPicture(photo);
+    QCOMPARE(e.picture().cacheKey(), photo.cacheKey());
+    const QImage held = e.screenPicture();
+    QCOMPARE(held.format(), screen);
+    QCOMPARE(held.cacheKey(), e.screenPicture().cacheKey());
+    QCOMPARE(held.cacheKey() == photo.cacheKey(), format == screen);
+    QCOMPARE(held, photo.convertToFormat(screen));
+
+    e.setPicture(QImage());
+    QVERIFY(e.screenPicture().isNull());
 }
 
 QTEST_MAIN(TestImageElement)

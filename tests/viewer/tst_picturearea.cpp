@@ -1,3 +1,4 @@
+#include "focusrect.h"
 #include "imageelement.h"
 #include "picturearea.h"
 #include "picturerenderer.h"
@@ -5,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -30,6 +32,10 @@ private Q_SLOTS:
     void threeBytePicturePaintsAsItsFourByteCopy();
     void enlargedPaintIsTheFilteredPicture_data();
     void enlargedPaintIsTheFilteredPicture();
+    void sampledPaintIsTheBilinearFilter_data();
+    void sampledPaintIsTheBilinearFilter();
+    void focusMarkIsTheDottedOutline_data();
+    void focusMarkIsTheDottedOutline();
 };
 
 namespace {
@@ -404,6 +410,200 @@ void TestPictureArea::enlargedPaintIsTheFilteredPicture()
         return;
     e.setTop(static_cast<float>(e.top() + 6 * TwipsPerPixel));
     check("dragged 0, 6");
+}
+
+void TestPictureArea::sampledPaintIsTheBilinearFilter_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("translucent");
+
+    // Shrunk by two to four (where the painter's own filter weighed in
+    // sixteenths), shrunk a little, enlarged a little, as far as the zoom
+    // steps a student takes, and far beyond; at 1.25 and 1.5 the element's
+    // corner falls between device pixels.
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
+        for (const int steps : {-12, -8, -1, 1, 7, 20, 45, 200})
+            QTest::addRow("%d steps, ratio %g", steps, ratio) << steps << ratio << false;
+    QTest::newRow("translucent, 7 steps, ratio 1.5") << 7 << 1.5 << true;
+    QTest::newRow("translucent, -8 steps") << -8 << 1.0 << true;
+}
+
+void TestPictureArea::sampledPaintIsTheBilinearFilter()
+{
+    QFETCH(int, steps);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, translucent);
+
+    // Each device pixel against the picture filtered bilinearly at its
+    // centre, worked out here on its own in double: within 1/255 on every
+    // channel. A translucent picture is filtered premultiplied and then laid
+    // over the background, which rounds once more.
+    const QImage picture = noise(64, 48, translucent);
+    const QImage premultiplied = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QColor background(30, 60, 90);
+    PressPoint press;
+    PictureArea area(AreaGeometry, Layout, press);
+    ImageElement& e = *area.element();
+    e.setPicture(picture);
+    area.setBackground(background);
+    for (int i = 0; i < std::abs(steps); ++i)
+        e.zoomAt(steps > 0 ? ImageElement::ZoomInFactor : ImageElement::ZoomOutFactor, e.left(), e.top());
+    // Picture pixel 5.5, 4.5 at 101, 77 pixels into the area: the view holds
+    // the picture's edges where it is small, and lines through pixel centres
+    // where it is large.
+    e.setLeft(static_cast<float>(-5.5 * e.width() / picture.width() + 101 * TwipsPerPixel));
+    e.setTop(static_cast<float>(-4.5 * e.height() / picture.height() + 77 * TwipsPerPixel));
+    const double tolerance = translucent ? 2 : 1;
+
+    const auto check = [&](const char* what) {
+        const QImage shown = paint(area, ratio);
+        const double left = std::round(e.left() / TwipsPerPixel);
+        const double top = std::round(e.top() / TwipsPerPixel);
+        const double scaleX = e.width() / TwipsPerPixel / picture.width();
+        const double scaleY = e.height() / TwipsPerPixel / picture.height();
+        const double edge = 1 / std::min(scaleX, scaleY);
+        double worst = 0;
+        QString where;
+        int inside = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            const double atY = ((y + 0.5) / ratio - top) / scaleY;
+            const double v = std::clamp(atY - 0.5, 0.0, picture.height() - 1.0);
+            const int y0 = std::min(static_cast<int>(v), picture.height() - 2);
+            for (int x = 0; x < shown.width(); ++x) {
+                const double atX = ((x + 0.5) / ratio - left) / scaleX;
+                const double u = std::clamp(atX - 0.5, 0.0, picture.width() - 1.0);
+                const int x0 = std::min(static_cast<int>(u), picture.width() - 2);
+                const QRgb got = shown.pixel(x, y);
+                // Pixels the element's edge runs through are left out; beyond
+                // it lies the background.
+                if (atX < edge || atY < edge || atX > picture.width() - edge || atY > picture.height() - edge) {
+                    if ((atX < -edge || atY < -edge || atX > picture.width() + edge || atY > picture.height() + edge)
+                        && got != background.rgb()) {
+                        worst = 255;
+                        where = u"%1: device pixel %2, %3 outside the picture"_s.arg(QString::fromLatin1(what))
+                                    .arg(x)
+                                    .arg(y);
+                    }
+                    continue;
+                }
+                ++inside;
+                const double fx = u - x0;
+                const double fy = v - y0;
+                using Channel = int (*)(QRgb);
+                const auto filtered = [&](Channel channel) {
+                    const auto at = [&](int i, int j) { return double(channel(premultiplied.pixel(i, j))); };
+                    return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy)
+                        + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+                };
+                const double alpha = filtered(qAlpha) / 255;
+                for (const Channel channel : {Channel(qRed), Channel(qGreen), Channel(qBlue)}) {
+                    const double expected = filtered(channel) + channel(background.rgb()) * (1 - alpha);
+                    const double off = std::abs(channel(got) - expected);
+                    if (off > worst) {
+                        worst = off;
+                        where = u"%1: device pixel %2, %3 is %4"_s.arg(QString::fromLatin1(what)).arg(x).arg(y).arg(
+                            QColor(got).name());
+                    }
+                }
+            }
+        }
+        QVERIFY2(inside > 100, qPrintable(u"%1 device pixels checked"_s.arg(inside)));
+        QVERIFY2(worst <= tolerance, qPrintable(where + u", off by %1"_s.arg(worst)));
+    };
+    check("first paint");
+    if (QTest::currentTestFailed())
+        return;
+    // Drag moves: the margin sampled after the view, then the window slid.
+    e.setLeft(static_cast<float>(e.left() - 4 * TwipsPerPixel));
+    check("dragged 4, 0");
+    if (QTest::currentTestFailed())
+        return;
+    e.setTop(static_cast<float>(e.top() + 70 * TwipsPerPixel));
+    check("dragged 0, 70");
+}
+
+namespace {
+
+// The focus mark as it has always been drawn: the outline walked once round,
+// clockwise from the top-left corner, every other pixel a point of the pen.
+void dotsOneByOne(QPainter& painter, const QRect& r, const QColor& face)
+{
+    QPolygon on;
+    QPolygon off;
+    int step = 0;
+    auto visit = [&](int x, int y) { (step++ % 2 == 0 ? on : off) << QPoint(x, y); };
+    for (int x = r.left(); x <= r.right(); ++x)
+        visit(x, r.top());
+    for (int y = r.top() + 1; y <= r.bottom(); ++y)
+        visit(r.right(), y);
+    if (r.height() > 1)
+        for (int x = r.right() - 1; x >= r.left(); --x)
+            visit(x, r.bottom());
+    if (r.width() > 1)
+        for (int y = r.bottom() - 1; y > r.top(); --y)
+            visit(r.left(), y);
+    const bool overPicture = !face.isValid();
+    painter.save();
+    painter.setPen(overPicture || qGray(face.rgb()) >= 128 ? QColor(Qt::black) : QColor(Qt::white));
+    painter.drawPoints(on);
+    if (overPicture) {
+        painter.setPen(Qt::white);
+        painter.drawPoints(off);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void TestPictureArea::focusMarkIsTheDottedOutline_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QPoint>("offset");
+
+    // Over a picture, on a light and on a dark face; the picture area's own
+    // outline, a button's, and the thinnest there are; drawn where the
+    // painter is moved, as inside a parent.
+    const QRect areaMark = QRect(0, 0, 401, 337).adjusted(2, 2, -3, -3);
+    const std::pair<const char*, QColor> faces[] = {
+        {"over a picture", QColor()}, {"light face", QColor(0x80, 0x80, 0xff)}, {"dark face", QColor(0, 0, 0x80)}};
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
+        for (const auto& [name, face] : faces) {
+            QTest::addRow("%s, area, ratio %g", name, ratio) << ratio << face << areaMark << QPoint();
+            QTest::addRow("%s, button, moved, ratio %g", name, ratio)
+                << ratio << face << QRect(3, 3, 27, 11) << QPoint(17, 9);
+        }
+    for (const qreal ratio : {1.0, 2.0})
+        for (const QRect& r : {QRect(5, 5, 1, 1), QRect(5, 5, 1, 6), QRect(5, 5, 7, 1), QRect(5, 5, 2, 2),
+                               QRect(5, 5, 2, 5), QRect(5, 5, 6, 2)})
+            QTest::addRow("%dx%d, ratio %g", r.width(), r.height(), ratio) << ratio << QColor() << r << QPoint();
+}
+
+void TestPictureArea::focusMarkIsTheDottedOutline()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QColor, face);
+    QFETCH(QRect, rect);
+    QFETCH(QPoint, offset);
+
+    // Pixel for pixel what the points drew, over pixels unlike each other.
+    const QImage under = noise(int(420 * ratio), int(360 * ratio), false).convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    const auto drawn = [&](const std::function<void(QPainter&)>& mark) {
+        QImage image = under;
+        image.setDevicePixelRatio(ratio);
+        QPainter p(&image);
+        p.translate(offset);
+        mark(p);
+        return image;
+    };
+    const QImage expected = drawn([&](QPainter& p) { dotsOneByOne(p, rect, face); });
+    const QImage got = drawn([&](QPainter& p) { drawFocusRect(p, rect, face); });
+    QVERIFY(expected != under);
+    const QString difference = firstDifference(got, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(TestPictureArea)
