@@ -1,6 +1,9 @@
 #include "contentstore.h"
 
+#include "jpegheader.h"
+
 #include <QDir>
+#include <QFile>
 #include <QResource>
 #include <QStringList>
 
@@ -47,10 +50,16 @@ public:
     }
 
     // The file's bytes, in place where the resource is stored uncompressed;
-    // empty for a file that is not there.
+    // empty for a file that is not there. A folder outside the resources
+    // (a test's) is read into memory.
     QByteArray read(const QString& name) const
     {
-        return m_names.contains(name) ? QResource(m_path + name).uncompressedData() : QByteArray();
+        if (!m_names.contains(name))
+            return QByteArray();
+        if (m_path.startsWith(u':'))
+            return QResource(m_path + name).uncompressedData();
+        QFile file(m_path + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private:
@@ -60,8 +69,9 @@ private:
 
 } // namespace
 
-ContentStore::ContentStore(Kind kind)
+ContentStore::ContentStore(Kind kind, const QString& dataRoot)
     : m_kind(kind)
+    , m_root(dataRoot.endsWith(u'/') ? dataRoot : dataRoot + u'/')
 {
 }
 
@@ -111,6 +121,19 @@ bool ContentStore::hasEntry(int index) const
     return index >= 0 && index < count();
 }
 
+QString ContentStore::folderName() const
+{
+    return layoutOf(m_kind).folder;
+}
+
+bool ContentStore::holdsDocument(int index) const
+{
+    const Layout& layout = layoutOf(m_kind);
+    return hasEntry(index)
+        && std::find(layout.withoutDocument.begin(), layout.withoutDocument.end(), index)
+               == layout.withoutDocument.end();
+}
+
 bool ContentStore::isLoaded() const
 {
     return m_loaded;
@@ -126,7 +149,7 @@ void ContentStore::load()
     // ":/micro/00.rtf" or ":/micro/00.jpg"; an entry without a file of its own
     // takes the store's placeholder and no picture.
     const Layout& layout = layoutOf(m_kind);
-    const Folder folder(u":/"_s + layout.folder + u'/');
+    const Folder folder(m_root + layout.folder + u'/');
     // Parsed once; each entry still gets a document object of its own, since
     // printing changes a document in place.
     const RichTextDocument placeholder(folder.read(u"placeholder.rtf"_s));
@@ -137,30 +160,70 @@ void ContentStore::load()
     for (int i = 0; i < layout.count; ++i) {
         Entry& entry = m_entries[static_cast<size_t>(i)];
         const QString name = u"%1"_s.arg(i, 2, 10, QChar(u'0'));
-        if (std::find(layout.withoutDocument.begin(), layout.withoutDocument.end(), i)
-            != layout.withoutDocument.end()) {
+        if (!holdsDocument(i)) {
             entry.document.setText(QString());
         } else {
             const QByteArray own = folder.read(name + u".rtf"_s);
             entry.document = own.isEmpty() ? placeholder : RichTextDocument(own);
         }
+        // Only the header is read, so the photograph's pages stay where they
+        // are stored until it is shown. A file that is no JPEG a decoder can
+        // begin on is no photograph, as if it did not decode.
         const QByteArray photograph = folder.read(name + u".jpg"_s);
-        if (!photograph.isEmpty())
-            entry.picture = QImage::fromData(photograph, "JPG");
+        const JpegHeader header = JpegHeader::read(photograph);
+        if (header.isReadable()) {
+            entry.photograph = photograph;
+            entry.pictureSize = header.size();
+        }
     }
 }
 
 void ContentStore::packPictures()
 {
-    for (Entry& entry : m_entries)
-        if (entry.picture.format() == QImage::Format_RGB32)
-            entry.picture.convertTo(QImage::Format_RGB888);
 }
 
 QImage ContentStore::picture(int index)
 {
     load();
-    return hasEntry(index) ? m_entries[static_cast<size_t>(index)].picture : QImage();
+    if (!hasEntry(index))
+        return QImage();
+    const auto kept = std::find_if(m_decoded.begin(), m_decoded.end(),
+                                   [index](const Decoded& d) { return d.index == index; });
+    if (kept != m_decoded.end()) {
+        std::rotate(m_decoded.begin(), kept, kept + 1);
+        return m_decoded.front().picture;
+    }
+
+    Entry& entry = m_entries[static_cast<size_t>(index)];
+    if (entry.photograph.isEmpty())
+        return QImage();
+    // Four bytes a pixel, the screen's own format, which the picture area
+    // paints from without converting.
+    QImage picture = QImage::fromData(entry.photograph, "JPG");
+    if (picture.isNull()) {
+        // Broken past its header: no photograph from now on, and no second
+        // try at every click on its line.
+        entry.photograph.clear();
+        entry.pictureSize = QSize();
+        return QImage();
+    }
+    if (picture.format() != QImage::Format_RGB32)
+        picture.convertTo(QImage::Format_RGB32);
+    if (m_decoded.size() >= static_cast<size_t>(DecodedKept))
+        m_decoded.pop_back();
+    m_decoded.insert(m_decoded.begin(), Decoded{index, picture});
+    return picture;
+}
+
+QSize ContentStore::pictureSize(int index)
+{
+    load();
+    return hasEntry(index) ? m_entries[static_cast<size_t>(index)].pictureSize : QSize();
+}
+
+int ContentStore::decodedCount() const
+{
+    return static_cast<int>(m_decoded.size());
 }
 
 std::optional<QString> ContentStore::text(int index)
