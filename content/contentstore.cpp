@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QResource>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,6 +39,13 @@ const Layout& layoutOf(ContentStore::Kind kind)
     return lectures;
 }
 
+// QResource lists a folder's names only to its subclasses.
+struct ResourceFolder : QResource
+{
+    using QResource::children;
+    using QResource::QResource;
+};
+
 // A store's folder of files, listed once: an entry costs a look-up in a short
 // list, not a failed open for each of the many entries without a file.
 class Folder
@@ -45,8 +53,13 @@ class Folder
 public:
     explicit Folder(const QString& path)
         : m_path(path)
-        , m_names(QDir(path).entryList(QDir::Files))
     {
+        // A resource folder's names straight from the resource tree: QDir
+        // would make a file info of each, which in a full edition's folder
+        // costs more than reading the files.
+        const QStringList names =
+            path.startsWith(u':') ? ResourceFolder(path).children() : QDir(path).entryList(QDir::Files);
+        m_names = QSet<QString>(names.begin(), names.end());
     }
 
     // The file's bytes, in place where the resource is stored uncompressed;
@@ -64,7 +77,8 @@ public:
 
 private:
     QString m_path;
-    QStringList m_names;
+    // A set: a full edition's folder holds a file for nearly every entry.
+    QSet<QString> m_names;
 };
 
 } // namespace
