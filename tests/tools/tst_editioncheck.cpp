@@ -118,7 +118,7 @@ void TestEditionCheck::reportsEachFault_data()
     }) << 1 << u"tests/00.rtf: строка 2 не помещается в панель: «wide wide"_s;
     // A file the program never reads is named, but the edition is sound.
     QTest::newRow("misnamed") << Change([](const QDir& root) { write(root, u"micro/5.jpg"_s, shipped(u"micro/00.jpg"_s)); })
-                              << 0 << u"micro/5.jpg: программа не читает такой файл (замечание)"_s;
+                              << 0 << u"micro/5.jpg: программа не прочтет этот файл из издания (замечание)"_s;
 }
 
 void TestEditionCheck::reportsEachFault()

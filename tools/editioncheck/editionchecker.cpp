@@ -228,7 +228,7 @@ QList<EditionChecker::Finding> EditionChecker::unused() const
     others.sort();
     QList<Finding> found;
     for (const QString& name : others)
-        found.append({name, u"программа не читает такой файл"_s,
-                      u"the program reads no such file"_s});
+        found.append({name, u"программа не прочтет этот файл из издания"_s,
+                      u"the program will not read this file from an edition"_s});
     return found;
 }
