@@ -46,8 +46,8 @@ struct ResourceFolder : QResource
     using QResource::QResource;
 };
 
-// A store's folder of files, listed once: an entry costs a look-up in a short
-// list, not a failed open for each of the many entries without a file.
+// A store's folder of files, listed once: an entry costs a look-up in a set,
+// not a failed open for each of the many entries without a file.
 class Folder
 {
 public:

@@ -69,6 +69,7 @@ public:
     // How many decoded photographs the store holds now, at most DecodedKept.
     int decodedCount() const;
     static constexpr int DecodedKept = 2;
+
     // The plain text of the entry's document, empty for an entry without one;
     // no value for an index that has no entry.
     std::optional<QString> text(int index);
