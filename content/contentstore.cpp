@@ -9,6 +9,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(Q_OS_LINUX)
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +44,59 @@ const Layout& layoutOf(ContentStore::Kind kind)
         break;
     }
     return lectures;
+}
+
+#if defined(Q_OS_LINUX)
+// Whether [begin, end) lies in a segment of the program or a library that is
+// mapped from its file and never written: its pages are the file's own, and
+// the kernel reads them again whenever they are touched.
+bool inReadOnlyImage(const char* begin, const char* end)
+{
+    struct Range
+    {
+        uintptr_t begin;
+        uintptr_t end;
+        bool found;
+    } range{reinterpret_cast<uintptr_t>(begin), reinterpret_cast<uintptr_t>(end), false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* r = static_cast<Range*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W))
+                    continue;
+                const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                if (r->begin >= start && r->end <= start + segment.p_filesz) {
+                    r->found = true;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &range);
+    return range.found;
+}
+#endif
+
+// Unmaps the pages wholly inside a photograph stored in the program itself.
+// Touching a page of it maps a whole window of pages around it (the kernel's
+// fault-around), so reading the headers would keep megabytes of a full edition
+// counted as the program's memory for its whole run, and a decoded one would
+// keep all of its file. The pages stay in the page cache and come back when
+// the photograph is read again. Memory a store does not know to be such a
+// copy of the program's file is left alone.
+void releasePages(const QByteArray& bytes)
+{
+#if defined(Q_OS_LINUX)
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(bytes.constData());
+    const uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const uintptr_t last = (begin + static_cast<uintptr_t>(bytes.size())) & ~(page - 1);
+    if (last > first && inReadOnlyImage(bytes.constData(), bytes.constData() + bytes.size()))
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    Q_UNUSED(bytes);
+#endif
 }
 
 // QResource lists a folder's names only to its subclasses.
@@ -190,6 +250,9 @@ void ContentStore::load()
             entry.pictureSize = header.size();
         }
     }
+    // Once every header is read: a window mapped for one may cover another.
+    for (const Entry& entry : m_entries)
+        releasePages(entry.photograph);
 }
 
 void ContentStore::packPictures()
@@ -214,6 +277,7 @@ QImage ContentStore::picture(int index)
     // Four bytes a pixel, the screen's own format, which the picture area
     // paints from without converting.
     QImage picture = QImage::fromData(entry.photograph, "JPG");
+    releasePages(entry.photograph);
     if (picture.isNull()) {
         // Broken past its header: no photograph from now on, and no second
         // try at every click on its line.
