@@ -78,24 +78,24 @@ bool inReadOnlyImage(const char* begin, const char* end)
 }
 #endif
 
-// Unmaps the pages wholly inside a photograph stored in the program itself.
-// Touching a page of it maps a whole window of pages around it (the kernel's
+// Unmaps the pages wholly inside [begin, end), photographs stored in the
+// program itself. Touching a page of one maps a whole window of pages around it (the kernel's
 // fault-around), so reading the headers would keep megabytes of a full edition
 // counted as the program's memory for its whole run, and a decoded one would
 // keep all of its file. The pages stay in the page cache and come back when
 // the photograph is read again. Memory a store does not know to be such a
 // copy of the program's file is left alone.
-void releasePages(const QByteArray& bytes)
+void releasePages(const char* begin, const char* end)
 {
 #if defined(Q_OS_LINUX)
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<uintptr_t>(bytes.constData());
-    const uintptr_t first = (begin + page - 1) & ~(page - 1);
-    const uintptr_t last = (begin + static_cast<uintptr_t>(bytes.size())) & ~(page - 1);
-    if (last > first && inReadOnlyImage(bytes.constData(), bytes.constData() + bytes.size()))
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+    if (last > first && inReadOnlyImage(begin, end))
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 #else
-    Q_UNUSED(bytes);
+    Q_UNUSED(begin);
+    Q_UNUSED(end);
 #endif
 }
 
@@ -250,9 +250,20 @@ void ContentStore::load()
             entry.pictureSize = header.size();
         }
     }
-    // Once every header is read: a window mapped for one may cover another.
-    for (const Entry& entry : m_entries)
-        releasePages(entry.photograph);
+    // Once every header is read, as a window mapped for one may cover
+    // another; all at once, as the store's photographs lie side by side.
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    for (const Entry& entry : m_entries) {
+        if (entry.photograph.isEmpty())
+            continue;
+        const char* data = entry.photograph.constData();
+        const char* past = data + entry.photograph.size();
+        begin = begin ? std::min(begin, data) : data;
+        end = end ? std::max(end, past) : past;
+    }
+    if (begin)
+        releasePages(begin, end);
 }
 
 void ContentStore::packPictures()
@@ -277,7 +288,7 @@ QImage ContentStore::picture(int index)
     // Four bytes a pixel, the screen's own format, which the picture area
     // paints from without converting.
     QImage picture = QImage::fromData(entry.photograph, "JPG");
-    releasePages(entry.photograph);
+    releasePages(entry.photograph.constData(), entry.photograph.constData() + entry.photograph.size());
     if (picture.isNull()) {
         // Broken past its header: no photograph from now on, and no second
         // try at every click on its line.
