@@ -90,15 +90,8 @@ void SplashWindow::tick()
     setCursor(Qt::WaitCursor);
     if (m_counter < 2000)
         m_counter = static_cast<qint16>(m_counter + 1000);
-    if (m_counter != 2000) {
-        // The card waits out its second anyway, so the photographs are
-        // packed in it, after this tick rather than as part of loading.
-        QTimer::singleShot(0, this, [] {
-            ContentStore::micro().packPictures();
-            ContentStore::macro().packPictures();
-        });
+    if (m_counter != 2000)
         return;
-    }
 
     // The main menu is on screen before the card goes, so the program always
     // has a visible window.

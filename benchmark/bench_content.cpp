@@ -1,6 +1,8 @@
-// What start-up costs: loading the three stores, the RTF reader alone on the
-// full documents, and, as the reference, decoding the two photographs alone;
-// and packing the photographs, which the splash does after loading.
+// What start-up costs: loading the three stores, of the shipped edition and
+// of a full one with a photograph for every specimen (full-edition.rcc, which
+// the build writes); the RTF reader alone on the full documents; and, as the
+// reference, decoding the two photographs alone, which the viewer now pays at
+// a photograph's first showing (firstShowing).
 
 #include "contentstore.h"
 #include "rtfreader.h"
@@ -8,10 +10,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QResource>
 
 #include <benchmark/benchmark.h>
 
-#include <optional>
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,19 +29,41 @@ QByteArray resource(const QString& path)
     return f.readAll();
 }
 
-void loadAllStores(benchmark::State& state)
+// The full edition's data, under its own root beside the program's.
+const QString FullEdition = u":/full-edition/"_s;
+
+void loadStores(benchmark::State& state, const QString& root)
 {
     for (auto _ : state) {
-        ContentStore micro(ContentStore::Kind::Micro);
-        ContentStore macro(ContentStore::Kind::Macro);
-        ContentStore lectures(ContentStore::Kind::Lectures);
+        ContentStore micro(ContentStore::Kind::Micro, root);
+        ContentStore macro(ContentStore::Kind::Macro, root);
+        ContentStore lectures(ContentStore::Kind::Lectures, root);
         micro.load();
         macro.load();
         lectures.load();
-        benchmark::DoNotOptimize(micro.picture(0).constBits());
+        benchmark::DoNotOptimize(micro.pictureSize(0));
     }
 }
-BENCHMARK(loadAllStores)->Unit(benchmark::kMillisecond);
+
+// Min, median and max of the repetitions (--benchmark_repetitions=N).
+void withSpread(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+void loadAllStores(benchmark::State& state)
+{
+    loadStores(state, u":/"_s);
+}
+BENCHMARK(loadAllStores)->Apply(withSpread);
+
+void loadFullEdition(benchmark::State& state)
+{
+    loadStores(state, FullEdition);
+}
+BENCHMARK(loadFullEdition)->Apply(withSpread);
 
 void decodePhotographs(benchmark::State& state)
 {
@@ -50,27 +76,21 @@ void decodePhotographs(benchmark::State& state)
         benchmark::DoNotOptimize(b.constBits());
     }
 }
-BENCHMARK(decodePhotographs)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodePhotographs)->Apply(withSpread);
 
-void packPhotographs(benchmark::State& state)
+// A photograph's first showing: every round a specimen not among the kept
+// ones, so each is decoded.
+void firstShowing(benchmark::State& state)
 {
-    // Emplaced while the timing is paused: the stores built and torn down
-    // each round stay outside it.
-    std::optional<ContentStore> micro;
-    std::optional<ContentStore> macro;
+    ContentStore micro(ContentStore::Kind::Micro, FullEdition);
+    micro.load();
+    int i = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        micro.emplace(ContentStore::Kind::Micro);
-        macro.emplace(ContentStore::Kind::Macro);
-        micro->load();
-        macro->load();
-        state.ResumeTiming();
-        micro->packPictures();
-        macro->packPictures();
-        benchmark::DoNotOptimize(micro->picture(0).constBits());
+        benchmark::DoNotOptimize(micro.picture(i).constBits());
+        i = (i + 1) % micro.count();
     }
 }
-BENCHMARK(packPhotographs)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstShowing)->Apply(withSpread);
 
 void readFullDocuments(benchmark::State& state)
 {
@@ -93,6 +113,10 @@ int main(int argc, char** argv)
 {
     // Image format plugins need an application object.
     QCoreApplication app(argc, argv);
+    // The file's own paths begin with the root.
+    if (!QResource::registerResource(QString::fromUtf8(MORPHEON_FULL_EDITION_RCC))
+        || !ContentStore(ContentStore::Kind::Macro, FullEdition).pictureSize(32).isValid())
+        qFatal("no full edition at %s: build the target full_edition_data", MORPHEON_FULL_EDITION_RCC);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

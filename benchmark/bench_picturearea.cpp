@@ -444,9 +444,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     look::installFonts();
-    // The photograph as the program shows it: packed, as the splash leaves it.
+    // The photograph as the program shows it.
     ContentStore::micro().load();
-    ContentStore::micro().packPictures();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

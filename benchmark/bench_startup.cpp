@@ -11,8 +11,12 @@
 //              shown, painted and closed.
 //
 // Usage: bench_startup [--pairs N] MORPHEON SESSION MINIMAL_WINDOW
-// Prints min and median of each figure for both, and the ratios: the median
-// of the pair-by-pair ratios, which holds when the machine's speed drifts.
+//                      [FULL_MORPHEON FULL_SESSION]
+// Prints min, median and max of each figure for both, and the ratios: the
+// median of the pair-by-pair ratios, which holds when the machine's speed
+// drifts. With a second program and session, built over a full edition
+// (full_edition_programs), each round runs that one too, and it is reported
+// against the same minimal windows.
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -173,9 +177,22 @@ void report(const char* what, const char* unit, const std::vector<Run>& a, const
         y.push_back(b[i].*field);
         ratio.push_back(a[i].*field / b[i].*field);
     }
-    std::printf("%-26s %9.1f %9.1f   %9.1f %9.1f   %6.3f %6.3f  %s\n", what, *std::min_element(x.begin(), x.end()),
-                median(x), *std::min_element(y.begin(), y.end()), median(y), *std::min_element(ratio.begin(), ratio.end()),
-                median(ratio), unit);
+    const auto [xMin, xMax] = std::minmax_element(x.begin(), x.end());
+    const auto [yMin, yMax] = std::minmax_element(y.begin(), y.end());
+    const auto [rMin, rMax] = std::minmax_element(ratio.begin(), ratio.end());
+    std::printf("%-26s %9.1f %9.1f %9.1f   %9.1f %9.1f %9.1f   %6.3f %6.3f %6.3f  %s\n", what, *xMin, median(x), *xMax,
+                *yMin, median(y), *yMax, *rMin, median(ratio), *rMax, unit);
+}
+
+void reportAll(const char* title, const std::vector<Run>& a, const std::vector<Run>& b)
+{
+    std::printf("\n%s against the minimal window, %zu pairs\n", title, a.size());
+    std::printf("%-26s %9s %9s %9s   %9s %9s %9s   %6s %6s %6s\n", "", "min", "median", "max", "min", "median", "max",
+                "ratio", "", "");
+    std::printf("%-26s %29s   %29s   %20s\n", "", title, "minimal window", "min median max");
+    report("exec to first window", "ms", a, b, &Run::mappedMs);
+    report("peak RSS idle", "kB", a, b, &Run::idleKb);
+    report("peak RSS, whole session", "kB", a, b, &Run::sessionKb);
 }
 
 } // namespace
@@ -190,28 +207,30 @@ int main(int argc, char* argv[])
         else
             programs.emplace_back(argv[i]);
     }
-    if (programs.size() != 3)
-        fail("usage: bench_startup [--pairs N] MORPHEON SESSION MINIMAL_WINDOW");
+    if (programs.size() != 3 && programs.size() != 5)
+        fail("usage: bench_startup [--pairs N] MORPHEON SESSION MINIMAL_WINDOW [FULL_MORPHEON FULL_SESSION]");
     const std::string& morpheon = programs[0];
     const std::string& session = programs[1];
     const std::string& minimal = programs[2];
+    const bool full = programs.size() == 5;
 
     Display display;
-    // One of each first, uncounted, so that both start from a warm disk cache.
+    // One of each first, uncounted, so that all start from a warm disk cache.
     measure(display, morpheon, 2, {session});
+    if (full)
+        measure(display, programs[3], 2, {programs[4]});
     measure(display, minimal, 1, {minimal, "--quit-when-painted"});
-    std::vector<Run> a, b;
+    std::vector<Run> a, b, c;
     for (int i = 0; i < pairs; ++i) {
         a.push_back(measure(display, morpheon, 2, {session}));
+        if (full)
+            c.push_back(measure(display, programs[3], 2, {programs[4]}));
         b.push_back(measure(display, minimal, 1, {minimal, "--quit-when-painted"}));
-        std::fprintf(stderr, "pair %d: %.1f ms / %.1f ms\n", i + 1, a.back().mappedMs, b.back().mappedMs);
+        std::fprintf(stderr, "round %d: %.1f ms / %.1f ms\n", i + 1, a.back().mappedMs, b.back().mappedMs);
     }
 
-    std::printf("%d pairs; morpheon against the minimal window\n", pairs);
-    std::printf("%-26s %9s %9s   %9s %9s   %6s %6s\n", "", "min", "median", "min", "median", "ratio", "");
-    std::printf("%-26s %19s   %19s   %13s\n", "", "morpheon", "minimal window", "min median");
-    report("exec to first window", "ms", a, b, &Run::mappedMs);
-    report("peak RSS idle", "kB", a, b, &Run::idleKb);
-    report("peak RSS, whole session", "kB", a, b, &Run::sessionKb);
+    reportAll("morpheon", a, b);
+    if (full)
+        reportAll("full edition", c, b);
     return 0;
 }

@@ -26,7 +26,7 @@ private Q_SLOTS:
     void cleanup();
     void splashLayout_data();
     void splashLayout();
-    void splashPacksThePhotographsOnceLoaded();
+    void splashLoadsWithoutDecoding();
     void splashHandsOverOnTheSecondTick();
     void windowSystemCloseOfTheSplashEndsTheProgram();
     void mainMenuWindow();
@@ -92,16 +92,19 @@ void TestApp::splashLayout()
         QVERIFY(!label->text().isEmpty());
 }
 
-void TestApp::splashPacksThePhotographsOnceLoaded()
+void TestApp::splashLoadsWithoutDecoding()
 {
-    // Decoded to four bytes a pixel; the card has them packed to three in
-    // the second it waits after loading, well before it hands over.
-    QCOMPARE(ContentStore::micro().picture(0).format(), QImage::Format_RGB32);
+    // The first tick loads the stores; a photograph is decoded only when a
+    // viewer first shows it.
+    const int decoded = ContentStore::micro().decodedCount() + ContentStore::macro().decodedCount();
     SplashWindow splash;
     splash.show();
     splash.tick();
-    QTRY_COMPARE(ContentStore::micro().picture(0).format(), QImage::Format_RGB888);
-    QCOMPARE(ContentStore::macro().picture(0).format(), QImage::Format_RGB888);
+    QVERIFY(ContentStore::micro().isLoaded());
+    QVERIFY(ContentStore::macro().isLoaded());
+    QCOMPARE(ContentStore::micro().decodedCount() + ContentStore::macro().decodedCount(), decoded);
+    QCoreApplication::processEvents();
+    QCOMPARE(ContentStore::micro().decodedCount() + ContentStore::macro().decodedCount(), decoded);
     QVERIFY(!findMainMenu());
 }
 

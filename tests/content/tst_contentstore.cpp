@@ -1,7 +1,10 @@
 #include "contentstore.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,7 +17,11 @@ private Q_SLOTS:
     void entries_data();
     void entries();
     void pictures();
-    void packedPicturesKeepTheirColours();
+    void loadReadsHeadersOnly_data();
+    void loadReadsHeadersOnly();
+    void shownIsThePhotographDecoded();
+    void keepsTheLastShownDecoded();
+    void brokenPhotographs();
     void documentStructure();
     void outOfRange_data();
     void outOfRange();
@@ -83,24 +90,161 @@ void TestContentStore::pictures()
     QVERIFY(ContentStore::lectures().picture(9).isNull());
 }
 
-void TestContentStore::packedPicturesKeepTheirColours()
+void TestContentStore::loadReadsHeadersOnly_data()
 {
-    for (const ContentStore::Kind kind : {ContentStore::Kind::Micro, ContentStore::Kind::Macro}) {
-        ContentStore store(kind);
-        store.load();
-        const QImage decoded = store.picture(0);
-        store.packPictures();
-        const QImage packed = store.picture(0);
-        QCOMPARE(packed.format(), QImage::Format_RGB888);
-        QVERIFY(packed.sizeInBytes() <= decoded.sizeInBytes() * 3 / 4);
-        QCOMPARE(packed.convertToFormat(decoded.format()), decoded);
-        // A reader that held the picture keeps it as it was.
-        QCOMPARE(decoded.format(), QImage::Format_RGB32);
-        store.packPictures();
-        QCOMPARE(store.picture(0).cacheKey(), packed.cacheKey());
-        for (int i = 1; i < store.count(); ++i)
-            QVERIFY(store.picture(i).isNull());
+    QTest::addColumn<ContentStore::Kind>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("micro") << ContentStore::Kind::Micro << QSize(640, 480);
+    QTest::newRow("macro") << ContentStore::Kind::Macro << QSize(640, 613);
+}
+
+void TestContentStore::loadReadsHeadersOnly()
+{
+    QFETCH(ContentStore::Kind, kind);
+    QFETCH(QSize, size);
+    ContentStore store(kind);
+    store.load();
+    QCOMPARE(store.decodedCount(), 0);
+    QCOMPARE(store.pictureSize(0), size);
+    QCOMPARE(store.pictureSize(1), QSize());
+    QCOMPARE(store.pictureSize(store.count()), QSize());
+    QCOMPARE(store.decodedCount(), 0);
+
+    const QImage shown = store.picture(0);
+    QCOMPARE(store.decodedCount(), 1);
+    QCOMPARE(shown.size(), size);
+    // The picture area paints from this format without converting.
+    QCOMPARE(shown.format(), QImage::Format_RGB32);
+    QFile file(u":/"_s + store.folderName() + u"/00.jpg"_s);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(shown, QImage::fromData(file.readAll(), "JPG"));
+}
+
+namespace {
+
+// A store's folder of files: the shipped placeholder, and the given
+// photographs as micro/00.jpg, 01.jpg, … in that order.
+class Fixture
+{
+public:
+    explicit Fixture(const QList<QByteArray>& photographs)
+    {
+        QDir root(m_dir.path());
+        root.mkpath(u"micro"_s);
+        QFile placeholder(u":/micro/placeholder.rtf"_s);
+        placeholder.copy(root.filePath(u"micro/placeholder.rtf"_s));
+        for (qsizetype i = 0; i < photographs.size(); ++i) {
+            QFile file(root.filePath(u"micro/%1.jpg"_s.arg(i, 2, 10, QChar(u'0'))));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(photographs.at(i));
+        }
     }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray shipped(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray jpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+// A grey photograph with something on it.
+QImage greyPicture()
+{
+    QImage grey(320, 200, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = static_cast<uchar>((x * 7 + y * 3) % 256);
+    return grey;
+}
+
+} // namespace
+
+void TestContentStore::shownIsThePhotographDecoded()
+{
+    const QList<QByteArray> photographs{shipped(u":/micro/00.jpg"_s), shipped(u":/macro/00.jpg"_s), jpeg(greyPicture())};
+    const Fixture fixture(photographs);
+    ContentStore store(ContentStore::Kind::Micro, fixture.path());
+    for (int i = 0; i < static_cast<int>(photographs.size()); ++i) {
+        const QImage direct = QImage::fromData(photographs.at(i), "JPG");
+        QVERIFY(!direct.isNull());
+        QCOMPARE(store.pictureSize(i), direct.size());
+        const QImage shown = store.picture(i);
+        QCOMPARE(shown.format(), QImage::Format_RGB32);
+        QCOMPARE(shown, direct.convertToFormat(QImage::Format_RGB32));
+    }
+    QVERIFY(store.picture(static_cast<int>(photographs.size())).isNull());
+}
+
+void TestContentStore::keepsTheLastShownDecoded()
+{
+    const QList<QByteArray> photographs{shipped(u":/micro/00.jpg"_s), shipped(u":/macro/00.jpg"_s), jpeg(greyPicture()),
+                                        jpeg(greyPicture().mirrored(true, false))};
+    const Fixture fixture(photographs);
+    ContentStore store(ContentStore::Kind::Micro, fixture.path());
+    QList<QImage> direct;
+    for (const QByteArray& p : photographs)
+        direct.append(QImage::fromData(p, "JPG").convertToFormat(QImage::Format_RGB32));
+
+    // A reader holding a picture keeps it whole after the store lets it go.
+    const QImage held = store.picture(0);
+    const uchar* heldBits = held.constBits();
+    const qint64 second = store.picture(1).cacheKey();
+    QCOMPARE(store.decodedCount(), 2);
+    // Showing a kept one again is no decode and makes it the latest, so the
+    // next decode lets the other one go.
+    QCOMPARE(store.picture(0).cacheKey(), held.cacheKey());
+    store.picture(2);
+    QCOMPARE(store.decodedCount(), ContentStore::DecodedKept);
+    QCOMPARE(store.picture(0).cacheKey(), held.cacheKey());
+    QVERIFY(store.picture(1).cacheKey() != second);
+
+    // Back and forth over every entry: never more than the kept ones decoded,
+    // and each shows its own photograph whenever it is shown again.
+    for (const int i : {3, 0, 2, 1, 3, 3, 0}) {
+        QCOMPARE(store.picture(i), direct.at(i));
+        QVERIFY(store.decodedCount() <= ContentStore::DecodedKept);
+    }
+    QCOMPARE(held.constBits(), heldBits);
+    QCOMPARE(held, direct.at(0));
+}
+
+void TestContentStore::brokenPhotographs()
+{
+    QByteArray twelveBits = shipped(u":/micro/00.jpg"_s);
+    // A header any decoder begins on, in a precision this one does not decode.
+    const qsizetype frame = twelveBits.indexOf("\xFF\xC0");
+    QVERIFY(frame > 0);
+    twelveBits[frame + 4] = 12;
+    const QList<QByteArray> photographs{QByteArray("not a photograph"), twelveBits, shipped(u":/micro/00.jpg"_s)};
+    const Fixture fixture(photographs);
+    ContentStore store(ContentStore::Kind::Micro, fixture.path());
+
+    // What is no JPEG is found at load: no picture, as for an entry without one.
+    QCOMPARE(store.pictureSize(0), QSize());
+    QVERIFY(store.picture(0).isNull());
+    // What fails only in decoding shows as no picture from its first showing
+    // on, and takes no place among the decoded ones.
+    QCOMPARE(store.pictureSize(1), QSize(640, 480));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u".*"_s));
+    QVERIFY(store.picture(1).isNull());
+    QCOMPARE(store.decodedCount(), 0);
+    QCOMPARE(store.pictureSize(1), QSize());
+    QVERIFY(store.picture(1).isNull());
+    QVERIFY(!store.picture(2).isNull());
+    QCOMPARE(store.decodedCount(), 1);
 }
 
 void TestContentStore::documentStructure()
