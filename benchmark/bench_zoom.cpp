@@ -16,9 +16,11 @@
 //                  viewer's window after it: the repaint reaching the screen.
 //
 // Usage: bench_zoom [--runs N] [--steps N] [--interval MS] [--scales 1,2]
-//                   [--cpu N] [--display N] MORPHEON REFERENCE_VIEWER
+//                   [--cpu N] [--display N] [--no-warm-up]
+//                   MORPHEON REFERENCE_VIEWER
 // --cpu N pins the viewers to core N and the X servers to core N + 1;
-// --display N uses displays N and N + 1 instead of the first free ones.
+// --display N uses displays N and N + 1 instead of the first free ones;
+// --no-warm-up leaves out the uncounted first run of each viewer.
 // Prints min, median and max of each figure for both and of the run-by-run
 // ratios, which hold when the machine's speed drifts.
 #include <xcb/damage.h>
@@ -475,6 +477,7 @@ struct Options
     std::vector<double> scales = {1, 2};
     int cpu = -1;
     std::optional<int> display;
+    bool warmUp = true;
 };
 
 struct Run
@@ -632,6 +635,8 @@ int main(int argc, char* argv[])
             options.cpu = std::atoi(argv[++i]);
         else if (a == "--display" && hasValue)
             options.display = std::atoi(argv[++i]);
+        else if (a == "--no-warm-up")
+            options.warmUp = false;
         else if (a.rfind("--", 0) == 0)
             fail("unknown option " + a);
         else
@@ -639,7 +644,7 @@ int main(int argc, char* argv[])
     }
     if (programs.size() != 2)
         fail("usage: bench_zoom [--runs N] [--steps N] [--interval MS] [--scales 1,2] [--cpu N] [--display N] "
-             "MORPHEON REFERENCE_VIEWER");
+             "[--no-warm-up] MORPHEON REFERENCE_VIEWER");
     const std::string& morpheon = programs[0];
     const std::string& reference = programs[1];
 
@@ -656,10 +661,13 @@ int main(int argc, char* argv[])
         std::printf("; viewers on core %d, X servers on core %d", options.cpu, serverCpu);
     std::printf("\n");
 
+    bool missedAny = false;
     for (double scale : options.scales) {
         // One of each first, uncounted, so that both start from a warm disk cache.
-        measure(displayA, serverA.name(), morpheon, true, scale, options);
-        measure(displayB, serverB.name(), reference, false, scale, options);
+        if (options.warmUp) {
+            measure(displayA, serverA.name(), morpheon, true, scale, options);
+            measure(displayB, serverB.name(), reference, false, scale, options);
+        }
         std::vector<Run> a, b;
         for (int i = 0; i < options.runs; ++i) {
             a.push_back(measure(displayA, serverA.name(), morpheon, true, scale, options));
@@ -688,10 +696,12 @@ int main(int argc, char* argv[])
         std::printf("\n");
         row("CPU per step, ms", cpuA, cpuB, cpuRatio);
         row("latency, ms", latA, latB, latRatio);
+        missedAny = missedAny || missedA || missedB;
         if (missedA || missedB)
             std::printf("no repaint within %g ms: %d steps of morpheon, %d of the reference\n", RepaintTimeoutMs,
                         missedA, missedB);
     }
     std::printf("\nCPU: of each run; latency: of every step, the ratios of the runs' medians.\n");
-    return 0;
+    // A notch that repainted nothing makes the figures meaningless.
+    return missedAny ? 2 : 0;
 }
