@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,10 +60,28 @@ double msBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The viewers and X servers running, ended when the benchmark ends early.
+// Plain slots, so that a signal handler may read them.
+volatile pid_t children[8];
+
+void endChildren()
+{
+    for (volatile pid_t& child : children)
+        if (child > 0)
+            kill(child, SIGTERM);
+}
+
 [[noreturn]] void fail(const std::string& what)
 {
     std::fprintf(stderr, "bench_zoom: %s\n", what.c_str());
+    endChildren();
     std::exit(1);
+}
+
+void onSignal(int)
+{
+    endChildren();
+    std::_Exit(130);
 }
 
 // X keysyms of the keys a run presses.
@@ -122,7 +141,13 @@ pid_t start(const std::vector<std::string>& command, const std::vector<std::stri
         execvpe(argv[0], argv.data(), envp.data());
         std::_Exit(127);
     }
-    return pid;
+    for (volatile pid_t& child : children)
+        if (child == 0) {
+            child = pid;
+            return pid;
+        }
+    kill(pid, SIGTERM);
+    fail("too many processes at once");
 }
 
 void stop(pid_t pid)
@@ -130,6 +155,9 @@ void stop(pid_t pid)
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+    for (volatile pid_t& child : children)
+        if (child == pid)
+            child = 0;
 }
 
 // This environment with the given variables set and the others that steer
@@ -645,6 +673,8 @@ int main(int argc, char* argv[])
     if (programs.size() != 2)
         fail("usage: bench_zoom [--runs N] [--steps N] [--interval MS] [--scales 1,2] [--cpu N] [--display N] "
              "[--no-warm-up] MORPHEON REFERENCE_VIEWER");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, onSignal);
     const std::string& morpheon = programs[0];
     const std::string& reference = programs[1];
 
