@@ -127,7 +127,11 @@ def load(script, arguments, deadline, listing=False):
     try:
         browser.navigate(f"http://127.0.0.1:{server.server_address[1]}/{RUNNER}")
         while True:
-            taken = json.loads(browser.evaluate("takeReport()"))
+            try:
+                taken = json.loads(browser.evaluate("takeReport()"))
+            except (cdp.websocket.WebSocketException, OSError, RuntimeError, ValueError) as error:
+                # A test that never yields holds the page past the protocol's wait.
+                return printed, totals, f"the page stopped answering: {error!r}"
             finished = False
             for stream, text in taken["lines"]:
                 if stream == "out":
