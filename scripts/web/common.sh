@@ -1,8 +1,10 @@
 # Shared by scripts/web/build and scripts/web/test: where the web build lives
 # and what it is made with.
 
-# Qt for WebAssembly is built once into the checkout's build folder and reused.
-QT_CACHE=$PWD/build/qt-wasm
+# Qt for WebAssembly is built once into the user's cache folder and reused by
+# every checkout and fresh clone of the project on this computer;
+# MORPHEON_QT_WASM_CACHE puts it elsewhere.
+QT_CACHE=${MORPHEON_QT_WASM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morpheon/qt-wasm}
 QT_PREFIX=$QT_CACHE/install
 WEB_BUILD=$PWD/build/web
 SITE=$WEB_BUILD/site
