@@ -225,6 +225,14 @@ void Modality::modalShown(QWidget* window)
 
 void Modality::lendTransientParent(QWidget* window)
 {
+    // Qt's X11 platform marks a dialog without a transient parent transient
+    // for all the program's windows (for its client leader), which window
+    // managers keep above every one of them. Named transient for its opener
+    // instead, a modal window would take the opener with it when minimised
+    // (openbox minimises a window's whole family), leaving no window on
+    // screen to bring it back from.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return;
     // Qt names the parent's window itself for a window with a parent.
     QWindow* handle = window->windowHandle();
     const QWidget* opener = openers().value(window);

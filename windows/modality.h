@@ -25,10 +25,10 @@ class QWindow;
 // - The window system is told which window a modal one is opened over, its
 //   opener, as it maps it: a Wayland compositor keeps the modal window above
 //   that one only so (without it, a click on the blocked opener raises the
-//   opener over its modal window, and the program looks frozen), and an X
-//   window manager stacks, minimises and restores the two together. The
-//   opener is the modal window's transient parent while it is mapped, which
-//   is when the X11, Wayland and Windows platforms read it. It is taken back
+//   opener over its modal window, and the program looks frozen). The opener
+//   is the modal window's transient parent while it is mapped, which is when
+//   the Wayland and Windows platforms read it. Not on X11, where Qt already
+//   marks the window transient for the whole program. It is taken back
 //   once the window is on screen: Qt counts a window whose transient parent
 //   is active as active itself (QWindow::isActive), so the modal window
 //   would claim the keys while its opener still has them, and whatever
