@@ -1,7 +1,5 @@
 #include "xserver.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -41,14 +39,6 @@ public:
     {
         if (!m_runtime.isValid())
             return false;
-        // No on-screen keyboard: the panel that weston's input method opens
-        // over every line edit covers the windows and adds nothing here.
-        QFile config(m_runtime.filePath(u"weston.ini"_s));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        config.write("[core]\nidle-time=0\n[input-method]\npath=\n");
-        config.close();
-
         QProcessEnvironment env = xserver.environment();
         env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
         env.remove(u"WAYLAND_DISPLAY"_s);
@@ -56,9 +46,12 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         // The software renderer: no GL to wait for on a busy machine.
-        m_process.start(u"weston"_s, {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--width=1024"_s,
-                                      u"--height=768"_s, u"--socket="_s + socketName(),
-                                      u"--config="_s + config.fileName()});
+        // Weston's defaults, not the user's weston.ini; its on-screen
+        // keyboard among them: without an input method, Qt's text input
+        // takes the keys typed into a line edit and no letter arrives.
+        m_process.start(u"weston"_s, {u"--no-config"_s, u"--backend=x11-backend.so"_s, u"--use-pixman"_s,
+                                      u"--width=1024"_s, u"--height=768"_s, u"--idle-time=0"_s,
+                                      u"--socket="_s + socketName()});
         if (!m_process.waitForStarted())
             return false;
         // Weston makes its socket once its shell is loaded, ready for clients.
