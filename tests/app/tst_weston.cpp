@@ -72,6 +72,12 @@ public:
         env.insert(u"WAYLAND_DISPLAY"_s, socketName());
         env.remove(u"DISPLAY"_s);
         env.remove(u"WAYLAND_SOCKET"_s);
+        // In a sanitizer build: Debian's libraries have no frame pointers, so
+        // the leak checker's fast unwinding stops at their first frame, and
+        // the suppressions of what Qt's Wayland platform leaves at exit, which
+        // name its functions, would find none of them.
+        if (env.contains(u"ASAN_OPTIONS"_s))
+            env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":fast_unwind_on_malloc=0"_s);
         return env;
     }
 
