@@ -90,7 +90,9 @@ private:
 
 struct Run
 {
+    // Ended by itself in time, neither crashed nor killed; else how not.
     bool finished = false;
+    QString how;
     int exitCode = -1;
     QString out;
     QString err;
@@ -103,11 +105,19 @@ Run runDriver(const QProcessEnvironment& env, const QString& scenario)
     program.setProcessEnvironment(env);
     program.start(QString::fromUtf8(MORPHEON_COMPOSITOR_DRIVER), {scenario});
     Run run;
-    run.finished = program.waitForStarted() && program.waitForFinished(40000)
-                && program.exitStatus() == QProcess::NormalExit;
-    if (program.state() != QProcess::NotRunning) {
+    if (!program.waitForStarted()) {
+        run.how = u"did not start"_s;
+        return run;
+    }
+    if (!program.waitForFinished(40000)) {
+        run.how = u"still running after 40 s"_s;
         program.kill();
         program.waitForFinished();
+    } else if (program.exitStatus() != QProcess::NormalExit) {
+        // Qt gives the signal that ended the process as its exit code then.
+        run.how = u"ended by signal %1"_s.arg(program.exitCode());
+    } else {
+        run.finished = true;
     }
     run.exitCode = program.exitCode();
     run.out = QString::fromUtf8(program.readAllStandardOutput());
@@ -197,10 +207,10 @@ void TestWeston::modalWindowsAreKeptAboveTheirOpeners()
     QProcessEnvironment env = m_weston.clientEnvironment();
     env.insert(u"WAYLAND_DEBUG"_s, u"client"_s);
     const Run run = runDriver(env, u"sections"_s);
-    QVERIFY2(run.finished, qPrintable(run.out + run.err.right(3000)));
+    QVERIFY2(run.finished, qPrintable(run.how + u'\n' + run.out + run.err.right(3000)));
     QCOMPARE(run.out, u"Form3 shown\nDictionary shown\nended 0\n"_s);
-    QCOMPARE(run.exitCode, 0);
     QCOMPARE(otherThanProtocol(run.err), QStringList());
+    QCOMPARE(run.exitCode, 0);
 
     QHash<QString, Toplevel> byTitle;
     for (const Toplevel& toplevel : toplevels(run.err))
@@ -218,10 +228,11 @@ void TestWeston::modalWindowsAreKeptAboveTheirOpeners()
 void TestWeston::compositorCloseOfTheMainMenuEndsTheProgram()
 {
     const Run run = runDriver(m_weston.clientEnvironment(), u"close"_s);
-    QVERIFY2(run.finished, qPrintable(run.out + run.err));
+    QVERIFY2(run.finished, qPrintable(run.how + u'\n' + run.out + run.err));
     QCOMPARE(run.out, u"ended 0\n"_s);
-    QCOMPARE(run.exitCode, 0);
+    // What is said there tells why the exit code would not be 0.
     QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestWeston)
