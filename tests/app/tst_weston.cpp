@@ -207,7 +207,9 @@ void TestWeston::modalWindowsAreKeptAboveTheirOpeners()
     QProcessEnvironment env = m_weston.clientEnvironment();
     env.insert(u"WAYLAND_DEBUG"_s, u"client"_s);
     const Run run = runDriver(env, u"sections"_s);
-    QVERIFY2(run.finished, qPrintable(run.how + u'\n' + run.out + run.err.right(3000)));
+    // What is not protocol tells why, and the last of it how far it went.
+    QVERIFY2(run.finished, qPrintable(run.how + u'\n' + run.out + otherThanProtocol(run.err).join(u'\n') + u'\n'
+                                      + run.err.right(2000)));
     QCOMPARE(run.out, u"Form3 shown\nDictionary shown\nended 0\n"_s);
     QCOMPARE(otherThanProtocol(run.err), QStringList());
     QCOMPARE(run.exitCode, 0);
