@@ -108,22 +108,22 @@ void MainMenu::buttonClicked(int index)
         return;
     switch (index) {
     case Specimens:
-        sections::openSpecimens();
+        sections::openSpecimens(this);
         break;
     case Dictionary:
         sections::openDictionary(this);
         break;
     case Tests:
-        sections::openTests();
+        sections::openTests(this);
         break;
     case Questions:
         showNotice();
         break;
     case Lectures:
-        sections::openLectures();
+        sections::openLectures(this);
         break;
     case About:
-        sections::openAbout();
+        sections::openAbout(this);
         break;
     case Exit:
         leave();

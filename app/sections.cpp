@@ -12,9 +12,9 @@
 
 namespace sections {
 
-void openSpecimens()
+void openSpecimens(QWidget* opener)
 {
-    Single<ViewerWindow>::get()->exec();
+    placement::openModal(Single<ViewerWindow>::get(), opener);
 }
 
 void openDictionary(QWidget* opener)
@@ -22,19 +22,19 @@ void openDictionary(QWidget* opener)
     placement::openModal(Single<DictionaryWindow>::get(), opener);
 }
 
-void openTests()
+void openTests(QWidget* opener)
 {
-    Single<TestsWindow>::get()->exec();
+    placement::openModal(Single<TestsWindow>::get(), opener);
 }
 
-void openLectures()
+void openLectures(QWidget* opener)
 {
-    Single<LecturesWindow>::get()->exec();
+    placement::openModal(Single<LecturesWindow>::get(), opener);
 }
 
-void openAbout()
+void openAbout(QWidget* opener)
 {
-    Single<AboutWindow>::get()->exec();
+    placement::openModal(Single<AboutWindow>::get(), opener);
 }
 
 void showClosingScreen()

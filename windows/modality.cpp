@@ -151,6 +151,12 @@ bool Modality::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    // Sent once the window system has been asked to map the window.
+    if (type == QEvent::ShowToParent) {
+        if (watched->isWidgetType())
+            giveBackTransientParent(static_cast<QWidget*>(watched));
+        return false;
+    }
     // A window minimised or restored by the window system is sent a
     // spontaneous hide or show: it has neither closed nor opened, and its
     // opener stays blocked.
@@ -159,10 +165,12 @@ bool Modality::eventFilter(QObject* watched, QEvent* event)
     auto* window = static_cast<QWidget*>(watched);
     if (!window->isWindow())
         return false;
-    if (type == QEvent::Show)
+    if (type == QEvent::Show) {
         modalShown(window);
-    else
+    } else {
+        giveBackTransientParent(window);
         modalClosed(window);
+    }
     return false;
 }
 
@@ -203,13 +211,48 @@ bool Modality::nativeEventFilter(const QByteArray& eventType, void* message, qin
 
 void Modality::modalShown(QWidget* window)
 {
-    if (!window->isModal() || openers().contains(window))
+    if (!window->isModal())
         return;
-    // Opened over its parent, where it has one. Otherwise the new window is
-    // not active yet: the active one is its opener.
-    QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
-    if (opener != window)
-        openers().insert(window, opener);
+    if (!openers().contains(window)) {
+        // Opened over its parent, where it has one. Otherwise the new window
+        // is not active yet: the active one is its opener.
+        QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+        if (opener != window)
+            openers().insert(window, opener);
+    }
+    lendTransientParent(window);
+}
+
+void Modality::lendTransientParent(QWidget* window)
+{
+    // Qt's X11 platform marks a dialog without a transient parent transient
+    // for all the program's windows (for its client leader), which window
+    // managers keep above every one of them. Named transient for its opener
+    // instead, a modal window would take the opener with it when minimised
+    // (openbox minimises a window's whole family), leaving no window on
+    // screen to bring it back from.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return;
+    // Qt names the parent's window itself for a window with a parent.
+    QWindow* handle = window->windowHandle();
+    const QWidget* opener = openers().value(window);
+    QWindow* openerHandle = opener ? opener->windowHandle() : nullptr;
+    if (!handle || !openerHandle || openerHandle == handle || handle->transientParent())
+        return;
+    handle->setTransientParent(openerHandle);
+    m_lent.insert(handle, openerHandle);
+}
+
+void Modality::giveBackTransientParent(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    const auto lent = m_lent.constFind(handle);
+    if (!handle || lent == m_lent.constEnd())
+        return;
+    const bool stillLent = handle->transientParent() == lent.value();
+    m_lent.erase(lent);
+    if (stillLent)
+        handle->setTransientParent(nullptr);
 }
 
 void Modality::modalClosed(QWidget* window)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 class QWidget;
@@ -20,6 +22,18 @@ class QWindow;
 //   does (an X server without a window manager, the offscreen platform) the
 //   program would be left without an active window: keys would reach no
 //   window, and the next window would find no opener to centre on.
+// - The window system is told which window a modal one is opened over, its
+//   opener, as it maps it: a Wayland compositor keeps the modal window above
+//   that one only so (without it, a click on the blocked opener raises the
+//   opener over its modal window, and the program looks frozen). The opener
+//   is the modal window's transient parent while it is mapped, which is when
+//   the Wayland and Windows platforms read it. Not on X11, where Qt already
+//   marks the window transient for the whole program. It is taken back
+//   once the window is on screen: Qt counts a window whose transient parent
+//   is active as active itself (QWindow::isActive), so the modal window
+//   would claim the keys while its opener still has them, and whatever
+//   waits for it to have them would go on before it does. A window with a
+//   parent keeps the transient parent Qt gives it.
 class Modality final : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -52,10 +66,14 @@ private:
 
     void modalShown(QWidget* window);
     void modalClosed(QWidget* window);
+    void lendTransientParent(QWidget* window);
+    void giveBackTransientParent(QWidget* window);
     void windowActivated(QWindow* window);
     void forgetBlocked(QObject* window);
     static void bringBackModal();
 
     // The windows Qt has told blocked, and not yet unblocked.
     QSet<const QObject*> m_blocked;
+    // The windows being mapped with their opener lent as transient parent.
+    QHash<const QWindow*, QPointer<QWindow>> m_lent;
 };

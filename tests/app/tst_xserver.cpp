@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void activatedOpenerBringsBackTheMinimisedModalWindow();
     void windowsAreCentredFrameAndAll_data();
     void windowsAreCentredFrameAndAll();
+    void windowManagerCloseOfTheMainMenuEndsTheProgram();
 
 private:
     bool runManagerDriver(const QStringList& arguments, QString* said);
@@ -147,6 +149,45 @@ void TestXServer::windowsAreCentredFrameAndAll()
     // Within a pixel: an odd margin leaves half a pixel either way.
     const QPoint off = frame.center() - (onOpener ? opener : screen).center();
     QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, qPrintable(said));
+}
+
+// Closed by the window manager (its Alt+F4, which asks the program to close
+// the window with WM_DELETE_WINDOW), the main menu ends the program at once:
+// no closing screen, no window left, a clean exit and nothing on standard
+// error.
+void TestXServer::windowManagerCloseOfTheMainMenuEndsTheProgram()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment env = m_managed.environment();
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QString::fromUtf8(MORPHEON_COMPOSITOR_DRIVER), {u"wait"_s});
+    QVERIFY(program.waitForStarted());
+    const auto cleanUp = qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    });
+    QString said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(program.readAllStandardOutput())).contains(u'\n'), 30000);
+    QCOMPARE(said, u"main menu active\n"_s);
+
+    // Openbox gives the keys to the window it has just mapped.
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(u"xdotool"_s, {u"key"_s, u"alt+F4"_s});
+    QVERIFY(xdotool.waitForFinished(10000));
+    QCOMPARE(xdotool.exitCode(), 0);
+
+    QVERIFY(program.waitForFinished(30000));
+    said += QString::fromUtf8(program.readAllStandardOutput());
+    QCOMPARE(said, u"main menu active\nended 0\n"_s);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestXServer)

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void keysGoBackToTheWindowItWasOpenedOver_data();
     void keysGoBackToTheWindowItWasOpenedOver();
     void minimisedModalWindowStaysMinimised();
+    void windowSystemIsToldTheOpener_data();
+    void windowSystemIsToldTheOpener();
     void windowTooLargeForTheScreenKeepsItsTitleBarOnIt_data();
     void windowTooLargeForTheScreenKeepsItsTitleBarOnIt();
 #ifdef MORPHEON_HAVE_XCB
@@ -49,7 +51,7 @@ public:
     static inline int alive = 0;
 };
 
-enum class Opening { OpenModal, WithParent, KeysPanel };
+enum class Opening { OpenModal, WithParent, KeysPanel, WithoutParent };
 
 #ifdef MORPHEON_HAVE_XCB
 enum class XEvent { ButtonPress, FocusIn, FocusInFollowingThePointer, FocusOut };
@@ -221,6 +223,75 @@ void TestWindows::minimisedModalWindowStaysMinimised()
     QVERIFY(active);
     QVERIFY(!undone);
     QTRY_COMPARE(QApplication::activeWindow(), &base);
+}
+
+void TestWindows::windowSystemIsToldTheOpener_data()
+{
+    QTest::addColumn<Opening>("opening");
+    QTest::addColumn<bool>("otherActive");
+    QTest::newRow("openModal") << Opening::OpenModal << false;
+    QTest::newRow("openModal, another window active") << Opening::OpenModal << true;
+    QTest::newRow("no parent, opened from the active window") << Opening::WithoutParent << false;
+    QTest::newRow("parent, another window active") << Opening::WithParent << true;
+    QTest::newRow("keys panel") << Opening::KeysPanel << false;
+}
+
+// As the platform maps a modal window, it finds the window it is opened over
+// as its transient parent, whichever window is active; once the window is on
+// screen, its own state is as it was.
+void TestWindows::windowSystemIsToldTheOpener()
+{
+    QFETCH(Opening, opening);
+    QFETCH(bool, otherActive);
+    Modality::install();
+    QWidget base;
+    base.setGeometry(40, 40, 300, 200);
+    base.show();
+    QVERIFY(QTest::qWaitForWindowActive(&base));
+    QWidget other;
+    if (otherActive) {
+        other.setGeometry(500, 40, 200, 150);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+
+    std::unique_ptr<QDialog> modal;
+    if (opening == Opening::KeysPanel)
+        modal = std::make_unique<KeysPanel>(QList<KeyRow>{{u"F1"_s, u"эта справка"_s}}, &base);
+    else
+        modal = std::make_unique<QDialog>(opening == Opening::WithParent ? &base : nullptr);
+    modal->winId();
+    QWindow* handle = modal->windowHandle();
+    QVERIFY(handle);
+    QWindow* const ownParent = handle->transientParent();
+
+    // The window's show is the last Qt sends before the platform maps it.
+    class MapWatch final : public QObject
+    {
+    public:
+        QWindow* parentWhenMapped = nullptr;
+        int shows = 0;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show) {
+                parentWhenMapped = static_cast<QWindow*>(watched)->transientParent();
+                ++shows;
+            }
+            return false;
+        }
+    } watch;
+    handle->installEventFilter(&watch);
+    QWindow* parentOnScreen = handle;
+    const NextModal next([&](QWidget* shown) { parentOnScreen = shown->windowHandle()->transientParent(); });
+    if (opening == Opening::OpenModal)
+        placement::openModal(modal.get(), &base);
+    else
+        modal->exec();
+    QCOMPARE(watch.shows, 1);
+    QCOMPARE(watch.parentWhenMapped, base.windowHandle());
+    QCOMPARE(parentOnScreen, ownParent);
 }
 
 #ifdef MORPHEON_HAVE_XCB
