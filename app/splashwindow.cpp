@@ -1,5 +1,6 @@
 #include "splashwindow.h"
 
+#include "accessibility.h"
 #include "contentstore.h"
 #include "iconpicture.h"
 #include "look.h"
@@ -12,6 +13,7 @@
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
@@ -102,6 +104,15 @@ void SplashWindow::tick()
     m_handedOver = true;
     m_timer.stop();
     close();
+}
+
+void SplashWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The card takes no focus, so a screen reader would not say that the
+    // program has started; it is told once, by the card's name.
+    if (!event->spontaneous())
+        accessibility::announce(this, accessibility::windowName(this));
 }
 
 void SplashWindow::closeEvent(QCloseEvent* event)

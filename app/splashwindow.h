@@ -27,6 +27,7 @@ Q_SIGNALS:
     void mainMenuShown(QWidget* mainMenu);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

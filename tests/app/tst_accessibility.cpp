@@ -178,7 +178,8 @@ private Q_SLOTS:
     void dictionaryAnnouncesFoundAndShown();
     void findAnnouncesCountAndLine();
     void findFieldIsFocusedBeforeItsCaretMoves();
-    void closingScreenAnnouncesItself();
+    void cardsAnnounceThemselves_data();
+    void cardsAnnounceThemselves();
 };
 
 void TestAccessibility::initTestCase()
@@ -530,14 +531,26 @@ void TestAccessibility::findFieldIsFocusedBeforeItsCaretMoves()
 }
 
 // The closing screen takes no focus; it is announced by its name.
-void TestAccessibility::closingScreenAnnouncesItself()
+// The splash card and the closing screen never take the focus, so nothing
+// else would tell a screen reader that they have come.
+void TestAccessibility::cardsAnnounceThemselves_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("splash card") << u"SplashWindow"_s << u"Морфеон – заставка"_s;
+    QTest::newRow("closing screen") << u"ClosingScreen"_s << u"Морфеон – завершение работы"_s;
+}
+
+void TestAccessibility::cardsAnnounceThemselves()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
     if (!QAccessible::isActive())
         QSKIP("Qt sends accessibility events only to an active bridge");
-    ClosingScreen screen;
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    QCOMPARE(announced(), QStringList{u"Морфеон – завершение работы"_s});
+    const std::unique_ptr<QWidget> card = makeWindow(kind);
+    card->show();
+    QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+    QCOMPARE(announced(), QStringList{name});
 }
 
 QTEST_MAIN(TestAccessibility)
