@@ -57,6 +57,19 @@ qt_wasm_ready() {
     [ -f "$QT_PREFIX/.inputs" ] && [ "$(cat "$QT_PREFIX/.inputs")" = "$(qt_inputs)" ]
 }
 
+# Starts the build folder $1 from nothing when it was configured against
+# another Qt for WebAssembly (moved, or built anew): CMake keeps the path of
+# the toolchain it was first given.
+forget_other_qt() {
+    local want
+    want="$QT_PREFIX $(cat "$QT_PREFIX/.inputs")"
+    if [ -d "$1" ] && [ "$(cat "$1/.qt-wasm" 2>/dev/null)" != "$want" ]; then
+        rm -rf "$1"
+    fi
+    mkdir -p "$1"
+    printf '%s\n' "$want" >"$1/.qt-wasm"
+}
+
 # What emcc and Qt's configure expect around them. A node that is not
 # Debian's does not search Debian's node modules, which emcc needs.
 web_environment() {
