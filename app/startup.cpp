@@ -139,15 +139,26 @@ protected:
     }
 
 private:
-    static void setClass(QWindow* window)
+    void setClass(QWindow* window)
     {
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
         if (!connection)
             return;
         const auto id = static_cast<xcb_window_t>(window->winId());
-        // The instance half, "instance\0class\0", stays Qt's own: the
-        // executable's name or the one RESOURCE_NAME gives.
+        // Qt gives every window the same instance half, so it is read back
+        // from the first window only.
+        if (m_value.isEmpty())
+            m_value = instance(connection, id) + '\0' + windowClass() + '\0';
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(m_value.size()), m_value.constData());
+        xcb_flush(connection);
+    }
+
+    // The instance half of "instance\0class\0", which stays Qt's own: the
+    // executable's name or the one RESOURCE_NAME gives.
+    static QByteArray instance(xcb_connection_t* connection, xcb_window_t id)
+    {
         QByteArray instance;
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
@@ -159,15 +170,14 @@ private:
         }
         if (instance.isEmpty())
             instance = QCoreApplication::applicationFilePath().section(u'/', -1).toLocal8Bit();
-        const QByteArray value = instance + '\0' + windowClass() + '\0';
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                            uint32_t(value.size()), value.constData());
-        xcb_flush(connection);
+        return instance;
     }
 
     // The application id's last label, the name the desktop knows the
     // program by: "Morpheon".
     static QByteArray windowClass() { return QString::fromUtf16(settings::AppId).section(u'.', -1).toLatin1(); }
+
+    QByteArray m_value;
 };
 
 void useAsciiWindowClass()
