@@ -151,14 +151,28 @@ void ListBox::keyPressEvent(QKeyEvent* event)
     }
 }
 
+bool ListBox::viewportEvent(QEvent* event)
+{
+    // Presses, releases and double clicks of the other buttons choose
+    // nothing and leave the current row where it is; a context menu, where a
+    // list has one, comes with its own event.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QListWidget::viewportEvent(event);
+}
+
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
-    // The other buttons choose nothing and leave the current row where it
-    // is; a context menu, where a list has one, comes with its own event.
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
     const int before = selectedIndex();
     const QListWidgetItem* pressed = itemAt(event->position().toPoint());
     QListWidget::mousePressEvent(event);
@@ -166,24 +180,6 @@ void ListBox::mousePressEvent(QMouseEvent* event)
     // choice all the same.
     if (pressed && before >= 0 && row(pressed) == before && selectedIndex() == before)
         Q_EMIT chosen();
-}
-
-void ListBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    QListWidget::mouseReleaseEvent(event);
-}
-
-void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    QListWidget::mouseDoubleClickEvent(event);
 }
 
 void ListBox::paintEvent(QPaintEvent* event)
