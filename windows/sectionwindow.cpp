@@ -59,8 +59,9 @@ void SectionWindow::addPopup(QMenu* popup)
 
 void SectionWindow::runPopup(QMenu* popup, const QPoint& globalPos)
 {
-    // A popup opened while another one's call is still running (a press
-    // passed on by the closing one) hands the guard back when it returns.
+    // A popup may open while another one's call is still running, from a
+    // press outside that one passed on as it closes; the outer call keeps
+    // the guard until it returns itself.
     const QPointer<QMenu> outer = m_openPopup;
     const QPointer<SectionWindow> self(this);
     m_openPopup = popup;
