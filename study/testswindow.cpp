@@ -48,10 +48,19 @@ TestsWindow::TestsWindow(QWidget* parent)
     // works wherever the focus is in it, and the menu shows that key.
     addAction(selfTest);
     connect(selfTest, &QAction::triggered, this, &TestsWindow::openSelfTest);
+    addPopup(selfTestMenu);
     connect(RichTextBox1, &RichTextBox::pressed, this, [this](Qt::MouseButton button, const QPoint& globalPos) {
-        if (button == Qt::RightButton && List1->selectedIndex() == TicketsTitle)
-            selfTestMenu->exec(globalPos);
+        if (button == Qt::RightButton)
+            showSelfTestMenu(globalPos);
     });
+    // The same popup from the keyboard, at the caret.
+    connect(RichTextBox1, &RichTextBox::menuKeyPressed, this, &TestsWindow::showSelfTestMenu);
+}
+
+void TestsWindow::showSelfTestMenu(const QPoint& globalPos)
+{
+    if (List1->selectedIndex() == TicketsTitle)
+        runPopup(selfTestMenu, globalPos);
 }
 
 void TestsWindow::openSelfTest()

@@ -15,7 +15,8 @@ class RichTextDocument;
 // document, the examination tickets with answers, is the sixth title's
 // material; the other titles show the demo placeholder and cannot be printed.
 // While the tickets are shown, Ctrl+T or "Самопроверка…" in the pane's popup
-// menu opens the self-test on them.
+// menu (a right press, or the menu keys at the caret) opens the self-test on
+// them.
 class TestsWindow final : public ReadingWindow
 {
     Q_OBJECT
@@ -35,8 +36,8 @@ public:
     // Element index of the test store; null when there is none.
     RichTextDocument* rtb1(int index);
 
-    // The reading pane's popup menu, shown on a right press while the
-    // tickets are shown.
+    // The reading pane's popup menu, shown on a right press or by the menu
+    // keys while the tickets are shown.
     QMenu* const selfTestMenu;
 
     // Opens the self-test on the tickets over this window and returns when it
@@ -47,5 +48,7 @@ protected:
     RichTextDocument* document(int titleIndex) override;
 
 private:
+    void showSelfTestMenu(const QPoint& globalPos);
+
     std::vector<RichTextDocument> m_rtb1;
 };

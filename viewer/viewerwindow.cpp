@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -191,6 +190,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     cherta->setObjectName(u"cherta"_s);
     centre = menu->addAction(u"&Центрировать"_s);
     centre->setObjectName(u"centre"_s);
+    addPopup(menu);
     connect(PictMain, &PictureArea::menuRequested, this,
             [this](const QPoint& globalPos) { runPopup(menu, globalPos); });
 
@@ -198,6 +198,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     slovar->setObjectName(u"slovar"_s);
     posmotret = slovar->addAction(u"&Посмотреть в словаре"_s);
     posmotret->setObjectName(u"posmotret"_s);
+    addPopup(slovar);
 
     setTabOrder(Frame1, PictMain);
     QWidget* const tabOrder[] = {PictMain, BtnEnh3,   BtnEnh1, BtnEnh2, Command1, Command2,
@@ -264,39 +265,6 @@ ViewerWindow::ViewerWindow(QWidget* parent)
 }
 
 ViewerWindow::~ViewerWindow() = default;
-
-void ViewerWindow::runPopup(QMenu* popup, const QPoint& globalPos)
-{
-    m_openPopup = popup;
-    popup->exec(globalPos);
-    m_openPopup = nullptr;
-    if (m_closeAfterPopup) {
-        m_closeAfterPopup = false;
-        close();
-    }
-}
-
-void ViewerWindow::closeEvent(QCloseEvent* event)
-{
-    if (m_openPopup) {
-        // The window system may close the window while its popup is open.
-        // The popup closes first, choosing nothing, and the window follows
-        // once the popup's call has returned, so that the handler that opened
-        // the popup never runs on in a deleted window.
-        m_closeAfterPopup = true;
-        m_openPopup->close();
-        event->ignore();
-        return;
-    }
-    SectionWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    // Closed, the window is gone for the student: no item of its popups acts
-    // any more, however it is reached.
-    for (const QMenu* popup : {menu, slovar})
-        for (QAction* item : popup->actions())
-            item->setEnabled(false);
-}
 
 PressPoint& ViewerWindow::imPress()
 {

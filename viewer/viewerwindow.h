@@ -67,20 +67,10 @@ public:
     // The text last sent to the dictionary.
     QString lookupText() const;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    // Shows one of the window's popups at globalPos and returns when it has
-    // closed, after the chosen command. A close request meanwhile closes the
-    // popup, then the window.
-    void runPopup(QMenu* popup, const QPoint& globalPos);
     void showMicro();
     void showMacro();
     void choose(const ListBox* list, ContentStore& store);
 
     QString m_lookupText;
-    // The popup open now, and whether a close request came while it was.
-    QMenu* m_openPopup = nullptr;
-    bool m_closeAfterPopup = false;
 };

@@ -5,9 +5,13 @@
 #include "placement.h"
 #include "twips.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QShowEvent>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -45,4 +49,50 @@ void SectionWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void SectionWindow::addPopup(QMenu* popup)
+{
+    if (!m_popups.contains(popup))
+        m_popups.append(popup);
+}
+
+void SectionWindow::runPopup(QMenu* popup, const QPoint& globalPos)
+{
+    // A popup may open while another one's call is still running, from a
+    // press outside that one passed on as it closes; the outer call keeps
+    // the guard until it returns itself.
+    const QPointer<QMenu> outer = m_openPopup;
+    const QPointer<SectionWindow> self(this);
+    m_openPopup = popup;
+    popup->exec(globalPos);
+    if (!self)
+        return;
+    m_openPopup = outer;
+    if (!m_openPopup && m_closeAfterPopup) {
+        m_closeAfterPopup = false;
+        close();
+    }
+}
+
+void SectionWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_openPopup) {
+        // The window system may close the window while its popup is open.
+        // The popup closes first, choosing nothing, and the window follows
+        // once the popup's call has returned, so that the handler that opened
+        // the popup never runs on in a deleted window.
+        m_closeAfterPopup = true;
+        m_openPopup->close();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // Closed, the window is gone for the student.
+    for (const QMenu* popup : std::as_const(m_popups))
+        if (popup)
+            for (QAction* item : popup->actions())
+                item->setEnabled(false);
 }

@@ -11,6 +11,7 @@
 #include "selftestsession.h"
 #include "selftestwindow.h"
 #include "settings.h"
+#include "single.h"
 #include "testprinterdialog.h"
 #include "testswindow.h"
 #include "ticketcards.h"
@@ -18,16 +19,21 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <memory>
 
@@ -91,6 +97,10 @@ private Q_SLOTS:
 
     void opensOnlyOverTheTickets_data();
     void opensOnlyOverTheTickets();
+    void menuKeysOpenThePopupAtTheCaret_data();
+    void menuKeysOpenThePopupAtTheCaret();
+    void closeRequestWhileThePopupIsOpen_data();
+    void closeRequestWhileThePopupIsOpen();
     void keysPanels();
     void wholeSessionByKeys();
     void sessionByMouse();
@@ -336,6 +346,151 @@ void TestSelfTest::opensOnlyOverTheTickets()
     QCOMPARE(window.RichTextBox1->text(), shown);
     QCOMPARE(window.Command1->isEnabled(), printable);
     QCOMPARE(window.List1->selectedIndex(), title);
+}
+
+void TestSelfTest::menuKeysOpenThePopupAtTheCaret_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("title");
+    QTest::addColumn<bool>("scrolledAway");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("menu key") << u"menu key"_s << TicketsTitle << false << true;
+    QTest::newRow("Shift+F10") << u"Shift+F10"_s << TicketsTitle << false << true;
+    // A platform that reports the key only as a request for a context menu.
+    QTest::newRow("keyboard context-menu request") << u"request"_s << TicketsTitle << false << true;
+    QTest::newRow("caret scrolled out of sight") << u"menu key"_s << TicketsTitle << true << true;
+    QTest::newRow("placeholder title") << u"menu key"_s << 0 << false << false;
+    QTest::newRow("placeholder title, Shift+F10") << u"Shift+F10"_s << 0 << false << false;
+}
+
+void TestSelfTest::menuKeysOpenThePopupAtTheCaret()
+{
+    QFETCH(QString, input);
+    QFETCH(int, title);
+    QFETCH(bool, scrolledAway);
+    QFETCH(bool, opens);
+
+    TestsWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    testinput::clickRow(window.List1, title);
+    RichTextBox* pane = window.RichTextBox1;
+    // The caret after a word of the first question, away from the pane's
+    // corner, where a popup placed by the pointer would go.
+    const QString word = title == TicketsTitle ? u"гипертрофией"_s : pane->text().left(4);
+    const int at = static_cast<int>(pane->text().indexOf(word));
+    QVERIFY(at > 0 || title != TicketsTitle);
+    pane->setSelection(at, static_cast<int>(word.size()));
+    pane->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(pane->hasFocus());
+    if (scrolledAway) {
+        pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+        QVERIFY(pane->cursorRect().bottom() < 0);
+    }
+    const QPoint caret = pane->viewport()->mapToGlobal(pane->cursorRect().bottomLeft());
+    const QPoint areaTop = pane->viewport()->mapToGlobal(QPoint(0, 0));
+
+    QPoint popupAt;
+    bool menuShown = false;
+    const NextModal popup(
+        [&](QWidget* shown) {
+            QCOMPARE(shown, window.selfTestMenu);
+            menuShown = true;
+            popupAt = shown->pos();
+            window.selfTestMenu->setActiveAction(window.selfTestMenu->actions().first());
+            QTest::keyClick(shown, Qt::Key_Return);
+        },
+        NextModal::Kind::Popup);
+    bool selfTestOpened = false;
+    const NextModal selfTest([&](QWidget* w) { selfTestOpened = qobject_cast<SelfTestWindow*>(w) != nullptr; });
+
+    if (input == u"menu key"_s) {
+        QTest::keyClick(pane, Qt::Key_Menu);
+    } else if (input == u"Shift+F10"_s) {
+        QTest::keyClick(pane, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4), pane->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(pane, &request);
+    }
+    if (opens)
+        QTRY_VERIFY(selfTestOpened);
+    QCOMPARE(menuShown, opens);
+    QVERIFY(!selfTestOpened || opens);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    if (!opens)
+        return;
+
+    // Just below the caret, or at the text area's top edge when the caret is
+    // scrolled above it.
+    const QPoint expected(caret.x(), scrolledAway ? areaTop.y() : caret.y());
+    QVERIFY2(std::abs(popupAt.x() - expected.x()) <= 1 && std::abs(popupAt.y() - expected.y()) <= 2,
+             qPrintable(u"popup at %1, %2; expected at %3, %4"_s.arg(popupAt.x()).arg(popupAt.y())
+                            .arg(expected.x()).arg(expected.y())));
+    // The selection is as it was.
+    QCOMPARE(pane->selText(), word);
+}
+
+void TestSelfTest::closeRequestWhileThePopupIsOpen_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("windowSystem");
+    QTest::newRow("right press, window system") << false << true;
+    QTest::newRow("menu key, window system") << true << true;
+    // As when the program ends and closes its windows.
+    QTest::newRow("right press, from the program") << false << false;
+    QTest::newRow("menu key, from the program") << true << false;
+}
+
+void TestSelfTest::closeRequestWhileThePopupIsOpen()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, windowSystem);
+
+    // The program's own instance, which deletes itself on close.
+    const QPointer<TestsWindow> w = Single<TestsWindow>::get();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    testinput::clickRow(w->List1, TicketsTitle);
+    const QPointer<QMenu> popup = w->selfTestMenu;
+    const QPointer<QAction> item = popup->actions().first();
+
+    // Should the item still act, the self-test it opens is closed again, so
+    // the test reports instead of waiting.
+    bool selfTestOpened = false;
+    const NextModal selfTest([&selfTestOpened](QWidget*) { selfTestOpened = true; });
+    bool asked = false;
+    bool popupOutlivedTheRequest = true;
+    bool windowWaited = false;
+    const NextModal shown(
+        [&](QWidget* open) {
+            QCOMPARE(open, popup.data());
+            asked = true;
+            if (windowSystem)
+                w->windowHandle()->close();
+            else
+                w->close();
+            popupOutlivedTheRequest = popup && popup->isVisible();
+            // The window waits for the popup's call to return.
+            windowWaited = w && w->isVisible();
+        },
+        NextModal::Kind::Popup);
+    if (byKey) {
+        w->RichTextBox1->setFocus();
+        QTest::keyClick(w->RichTextBox1, Qt::Key_Menu);
+    } else {
+        QTest::mousePress(w->RichTextBox1->viewport(), Qt::RightButton, {}, QPoint(40, 40));
+    }
+    QVERIFY(asked);
+    QVERIFY(!popupOutlivedTheRequest);
+    QVERIFY(windowWaited);
+
+    // Closed after its popup, with nothing chosen; its item does nothing now.
+    QVERIFY(!w || !w->isVisible());
+    if (item)
+        item->trigger();
+    QVERIFY(!selfTestOpened);
+    QTRY_VERIFY(!Single<TestsWindow>::exists());
+    QVERIFY(!popup);
 }
 
 void TestSelfTest::keysPanels()
