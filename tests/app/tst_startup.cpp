@@ -288,6 +288,10 @@ QString run(const QString& program, const QStringList& arguments, const QProcess
         process.kill();
         process.waitForFinished();
     }
+    // Nothing from a program that failed: xprop on a window that has gone
+    // meanwhile prints the first name it was asked for before its error.
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -321,13 +325,21 @@ void TestStartup::windowClassIsAsciiAndMatchesTheDesktopEntry()
                                        QRegularExpression::MultilineOption);
     const QRegularExpression titleLine(u"^_NET_WM_NAME\\(UTF8_STRING\\) = \"(.*)\"$"_s,
                                        QRegularExpression::MultilineOption);
+    // A window is listed as soon as Qt has made it, a moment before the
+    // program gives it its class; so the windows are read once more after
+    // the main menu has been seen, when every class has been given.
     bool menuSeen = false;
-    for (int attempt = 0; attempt < 300 && !menuSeen && program.state() == QProcess::Running; ++attempt) {
-        QTest::qWait(100);
+    bool readAfterMenu = false;
+    for (int attempt = 0; attempt < 300 && !readAfterMenu && program.state() == QProcess::Running; ++attempt) {
+        readAfterMenu = menuSeen;
+        QTest::qWait(menuSeen ? 500 : 100);
         const QStringList windows
             = run(u"xdotool"_s, {u"search"_s, u"--pid"_s, pid}, env).split(u'\n', Qt::SkipEmptyParts);
         for (const QString& window : windows) {
             const QString text = run(u"xprop"_s, {u"-id"_s, window, u"WM_CLASS"_s, u"_NET_WM_NAME"_s}, env);
+            // A window that has closed keeps what was read while it was open.
+            if (text.isEmpty())
+                continue;
             properties[window] = text;
             if (titleLine.match(text).captured(1) == u"    Морфеон"_s)
                 menuSeen = true;
