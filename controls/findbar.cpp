@@ -313,6 +313,11 @@ void FindBar::markIfUncovered()
 {
     if (m_moving || isHidden() || m_matches.isEmpty())
         return;
+    // While the pane takes a new text the matches are those of the old one,
+    // and the text area scrolls as the old text goes; the pane's textChanged
+    // ends the search once the new text is in.
+    if (m_pane->document()->characterCount() != m_haystack.size() + 1)
+        return;
     const auto [from, to] = m_pane->shownSpan(0);
     if (from < m_markedFrom || to > m_markedTo)
         mark();

@@ -26,7 +26,8 @@ TestsWindow::TestsWindow(QWidget* parent)
                      {twipsRect(3600, 480, 6492, 6972), u"Текст теста"_s}, twipsRect(3600, 180, 1455, 255)},
                     parent,
                     {{u"Самопроверка"_s, {}},
-                     {u"Ctrl+T, правая кнопка"_s, u"проверить себя по билетам, пока они открыты"_s}})
+                     {u"Ctrl+T, правая кнопка"_s, u"проверить себя по билетам, пока они открыты"_s},
+                     {u"Клавиша меню, Shift+F10"_s, u"то же меню с клавиатуры, у курсора"_s}})
     , selfTestMenu(new QMenu(u"Самопроверка"_s, this))
 {
     QFile tickets(ticketsResource());

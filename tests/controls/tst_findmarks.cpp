@@ -3,6 +3,7 @@
 #include "look.h"
 #include "richtextbox.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void cleanup();
     void marksFollowTheView_data();
     void marksFollowTheView();
+    void newTextUnderTheMarks_data();
+    void newTextUnderTheMarks();
 
 private:
     // What is wrong with the marks as the pane shows them now; empty if
@@ -239,6 +242,31 @@ void TestFindMarks::marksFollowTheView()
     QCOMPARE(m_bar->currentMatch(), (current + 1) % count);
     QVERIFY(m_pane->viewport()->rect().contains(m_pane->cursorRect().center()));
     QCOMPARE(fault(), QString());
+}
+
+void TestFindMarks::newTextUnderTheMarks_data()
+{
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("the view at the top") << false;
+    QTest::newRow("the view at the end") << true;
+}
+
+// Another title chosen while the field is open: the old text goes, and with
+// it the scroll position, while the marks still stand for the old matches.
+// Nothing may be marked past the new text's end, and the search ends.
+void TestFindMarks::newTextUnderTheMarks()
+{
+    QFETCH(bool, atTheEnd);
+    m_bar->open();
+    testinput::typeText(m_bar, u"ел"_s);
+    if (atTheEnd)
+        m_pane->verticalScrollBar()->setValue(m_pane->verticalScrollBar()->maximum());
+    QVERIFY(!m_pane->extraSelections().isEmpty());
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    m_pane->setText(u"Нет в демо версии.\r\n"_s);
+    QVERIFY(m_bar->isHidden());
+    QVERIFY(m_bar->matches().isEmpty());
+    QVERIFY(m_pane->extraSelections().isEmpty());
 }
 
 QTEST_MAIN(TestFindMarks)
