@@ -53,6 +53,15 @@ public:
 
 enum class Opening { OpenModal, WithParent, KeysPanel, WithoutParent };
 
+// The modal window a row opens over base: a keys panel, or a dialog with
+// base as its parent or with none.
+std::unique_ptr<QDialog> modalWindow(Opening opening, QWidget* base)
+{
+    if (opening == Opening::KeysPanel)
+        return std::make_unique<KeysPanel>(QList<KeyRow>{{u"F1"_s, u"эта справка"_s}}, base);
+    return std::make_unique<QDialog>(opening == Opening::WithParent ? base : nullptr);
+}
+
 #ifdef MORPHEON_HAVE_XCB
 enum class XEvent { ButtonPress, FocusIn, FocusInFollowingThePointer, FocusOut };
 
@@ -181,11 +190,7 @@ void TestWindows::keysGoBackToTheWindowItWasOpenedOver()
         QVERIFY(QTest::qWaitForWindowActive(&other));
     }
 
-    std::unique_ptr<QDialog> modal;
-    if (opening == Opening::KeysPanel)
-        modal = std::make_unique<KeysPanel>(QList<KeyRow>{{u"F1"_s, u"эта справка"_s}}, &base);
-    else
-        modal = std::make_unique<QDialog>(opening == Opening::WithParent ? &base : nullptr);
+    const std::unique_ptr<QDialog> modal = modalWindow(opening, &base);
     bool hadTheKeys = closedAtOnce;
     const NextModal next([&](QWidget* shown) {
         if (!closedAtOnce)
@@ -255,11 +260,7 @@ void TestWindows::windowSystemIsToldTheOpener()
         QVERIFY(QTest::qWaitForWindowActive(&other));
     }
 
-    std::unique_ptr<QDialog> modal;
-    if (opening == Opening::KeysPanel)
-        modal = std::make_unique<KeysPanel>(QList<KeyRow>{{u"F1"_s, u"эта справка"_s}}, &base);
-    else
-        modal = std::make_unique<QDialog>(opening == Opening::WithParent ? &base : nullptr);
+    const std::unique_ptr<QDialog> modal = modalWindow(opening, &base);
     modal->winId();
     QWindow* handle = modal->windowHandle();
     QVERIFY(handle);
