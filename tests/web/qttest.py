@@ -16,8 +16,8 @@ the test has fails the run, so that none outlives what it was for.
 The test's own exit status does not reach the page: once a test sleeps
 (every QTest::qWait), main() is suspended and emscripten takes its first
 return for the end of the program. The totals line, which Qt Test prints
-last, is the verdict; an abort, a page error before it, or no totals within
-the time-out fails the test.
+last, is the verdict; an abort, a page error before the report's end, or no
+totals within the time-out fails the test.
 """
 
 import argparse
@@ -141,10 +141,14 @@ def load(script, arguments, deadline, listing=False):
                 match = TOTALS.match(text)
                 if match:
                     totals = tuple(int(n) for n in match.groups())
-                finished = finished or (totals is not None and FINISHED.match(text) is not None)
-                # Nothing should be printed after a page error: the module is broken.
-                if stream == "err" and text.startswith("page error: "):
+                # Nothing should be printed after a page error: the module is
+                # broken. Once the report has ended, though, main() has
+                # returned, and what comes then is Qt's runtime winding down,
+                # not the test: a clipboard write the browser refused can
+                # answer after Qt has let go of the objects it answers to.
+                if stream == "err" and text.startswith("page error: ") and not finished:
                     return printed, totals, "a page error"
+                finished = finished or (totals is not None and FINISHED.match(text) is not None)
             ended = taken["ended"]
             if finished or (listing and ended and "returned" in ended):
                 return printed, totals, None
