@@ -530,7 +530,6 @@ void TestAccessibility::findFieldIsFocusedBeforeItsCaretMoves()
     QVERIFY2(firstText < 0 || focus < firstText, "the caret moved before the field was told focused");
 }
 
-// The closing screen takes no focus; it is announced by its name.
 // The splash card and the closing screen never take the focus, so nothing
 // else would tell a screen reader that they have come.
 void TestAccessibility::cardsAnnounceThemselves_data()
