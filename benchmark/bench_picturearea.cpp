@@ -30,6 +30,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -272,6 +274,12 @@ void stepsAndRatios(benchmark::internal::Benchmark* b)
 
 void freshResample(benchmark::State& state)
 {
+    // On one thread, as the floor runs: else the resample shares a large view
+    // out in bands over the thread pool.
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(threads); });
     auto w = viewerZoomed(static_cast<int>(state.range(0)));
     const auto ratio = static_cast<qreal>(state.range(1));
     QImage image(w->PictMain->size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -325,7 +333,15 @@ void zoomSteps(benchmark::State& state)
     state.counters["per_step"]
         = benchmark::Counter(20, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(zoomSteps)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// Time as a student waits for it, CPU of every thread: a large view is
+// resampled in bands over the thread pool.
+BENCHMARK(zoomSteps)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor for the same 20 steps, each view resampled once an iteration.
 void floorSteps(benchmark::State& state)
@@ -405,8 +421,9 @@ private:
                     continue;
                 ofMedians += fresh->second / floor->second;
                 ++steps;
-                const std::vector<double>& f = m_repetitions.at(fresh->first);
-                const std::vector<double>& g = m_repetitions.at(floor->first);
+                // Without the repetitions' own reports there is only the median.
+                const auto f = repetitionsOf(fresh->first);
+                const auto g = repetitionsOf(floor->first);
                 perRepetition.resize(std::max(perRepetition.size(), std::min(f.size(), g.size())));
                 for (size_t r = 0; r < std::min(f.size(), g.size()); ++r)
                     perRepetition[r].push_back(f[r] / g[r]);
@@ -429,6 +446,12 @@ private:
                             means.front(), means[means.size() / 2], means.back());
             std::printf("\n");
         }
+    }
+
+    std::vector<double> repetitionsOf(const std::string& name) const
+    {
+        const auto found = m_repetitions.find(name);
+        return found == m_repetitions.end() ? std::vector<double>() : found->second;
     }
 
     std::map<std::string, std::vector<double>> m_repetitions;

@@ -16,11 +16,13 @@
 //                  viewer's window after it: the repaint reaching the screen.
 //
 // Usage: bench_zoom [--runs N] [--steps N] [--interval MS] [--scales 1,2]
-//                   [--cpu N] [--display N] [--no-warm-up]
+//                   [--cpu N] [--display N] [--no-warm-up] [--two-builds]
 //                   MORPHEON REFERENCE_VIEWER
 // --cpu N pins the viewers to core N and the X servers to core N + 1;
 // --display N uses displays N and N + 1 instead of the first free ones;
-// --no-warm-up leaves out the uncounted first run of each viewer.
+// --no-warm-up leaves out the uncounted first run of each viewer;
+// --two-builds takes a second build of morpheon in place of the reference
+// viewer and drives it alike, to weigh a change against the build before it.
 // Prints min, median and max of each figure for both and of the run-by-run
 // ratios, which hold when the machine's speed drifts.
 #include <xcb/damage.h>
@@ -506,6 +508,8 @@ struct Options
     int cpu = -1;
     std::optional<int> display;
     bool warmUp = true;
+    // The second program is another build of morpheon, driven as the first.
+    bool twoBuilds = false;
 };
 
 struct Run
@@ -665,6 +669,8 @@ int main(int argc, char* argv[])
             options.display = std::atoi(argv[++i]);
         else if (a == "--no-warm-up")
             options.warmUp = false;
+        else if (a == "--two-builds")
+            options.twoBuilds = true;
         else if (a.rfind("--", 0) == 0)
             fail("unknown option " + a);
         else
@@ -672,11 +678,12 @@ int main(int argc, char* argv[])
     }
     if (programs.size() != 2)
         fail("usage: bench_zoom [--runs N] [--steps N] [--interval MS] [--scales 1,2] [--cpu N] [--display N] "
-             "[--no-warm-up] MORPHEON REFERENCE_VIEWER");
+             "[--no-warm-up] [--two-builds] MORPHEON REFERENCE_VIEWER");
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         std::signal(signal, onSignal);
     const std::string& morpheon = programs[0];
     const std::string& reference = programs[1];
+    const char* const second = options.twoBuilds ? "the second build" : "the reference";
 
     const int serverCpu = options.cpu >= 0 ? options.cpu + 1 : -1;
     XServer serverA(options.display, serverCpu);
@@ -684,8 +691,8 @@ int main(int argc, char* argv[])
     Display displayA(serverA.name());
     Display displayB(serverB.name());
 
-    std::printf("%d runs of %d wheel steps in and %d out, one every %g ms; morpheon on %s, the reference on %s",
-                options.runs, options.steps, options.steps, options.intervalMs, serverA.name().c_str(),
+    std::printf("%d runs of %d wheel steps in and %d out, one every %g ms; morpheon on %s, %s on %s", options.runs,
+                options.steps, options.steps, options.intervalMs, serverA.name().c_str(), second,
                 serverB.name().c_str());
     if (options.cpu >= 0)
         std::printf("; viewers on core %d, X servers on core %d", options.cpu, serverCpu);
@@ -696,12 +703,12 @@ int main(int argc, char* argv[])
         // One of each first, uncounted, so that both start from a warm disk cache.
         if (options.warmUp) {
             measure(displayA, serverA.name(), morpheon, true, scale, options);
-            measure(displayB, serverB.name(), reference, false, scale, options);
+            measure(displayB, serverB.name(), reference, options.twoBuilds, scale, options);
         }
         std::vector<Run> a, b;
         for (int i = 0; i < options.runs; ++i) {
             a.push_back(measure(displayA, serverA.name(), morpheon, true, scale, options));
-            b.push_back(measure(displayB, serverB.name(), reference, false, scale, options));
+            b.push_back(measure(displayB, serverB.name(), reference, options.twoBuilds, scale, options));
             std::fprintf(stderr, "scale %g, run %d: %.2f / %.2f ms CPU a step, %.2f / %.2f ms latency\n", scale,
                          i + 1, a.back().cpuPerStepMs, b.back().cpuPerStepMs, quantile(a.back().latencyMs, 0.5),
                          quantile(b.back().latencyMs, 0.5));
@@ -719,7 +726,8 @@ int main(int argc, char* argv[])
             missedA += a[i].missed;
             missedB += b[i].missed;
         }
-        std::printf("\nscale %-12g  %-23s  %-23s  %s\n", scale, "morpheon", "reference", "ratio");
+        std::printf("\nscale %-12g  %-23s  %-23s  %s\n", scale, "morpheon",
+                    options.twoBuilds ? "second build" : "reference", "ratio");
         std::printf("%-18s", "");
         for (int i = 0; i < 3; ++i)
             std::printf("  %7s %7s %7s", "min", "median", "max");
@@ -728,8 +736,8 @@ int main(int argc, char* argv[])
         row("latency, ms", latA, latB, latRatio);
         missedAny = missedAny || missedA || missedB;
         if (missedA || missedB)
-            std::printf("no repaint within %g ms: %d steps of morpheon, %d of the reference\n", RepaintTimeoutMs,
-                        missedA, missedB);
+            std::printf("no repaint within %g ms: %d steps of morpheon, %d of %s\n", RepaintTimeoutMs, missedA,
+                        missedB, second);
     }
     std::printf("\nCPU: of each run; latency: of every step, the ratios of the runs' medians.\n");
     // A notch that repainted nothing makes the figures meaningless.

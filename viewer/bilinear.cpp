@@ -1,5 +1,11 @@
 #include "bilinear.h"
 
+#if QT_CONFIG(thread)
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -156,6 +162,100 @@ void fill(QRgb* pixels, int count, QRgb colour)
     std::fill(pixels, pixels + std::max(count, 0), colour);
 }
 
+// Everything the rows of one resample share, read only while they are sampled.
+struct Job
+{
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QPoint origin;
+    QRect part;
+    const uchar* source = nullptr;
+    qsizetype sourceBytesPerLine = 0;
+    Axis columns;
+    Axis rows;
+    std::vector<std::int16_t> weights;
+    bool translucent = false;
+    QRgb under = 0;
+};
+
+// Samples the rows [first, last) of the job's part. Rows are independent of
+// one another, so that any band of them may be sampled on any thread.
+void resampleRows(const Job& job, int first, int last)
+{
+    const QRect& part = job.part;
+    const Axis& columns = job.columns;
+    const Axis& rows = job.rows;
+    const auto covered = static_cast<size_t>(columns.last - columns.first);
+    // The two source rows last filtered across, reused while the output rows
+    // lie between them; rows are asked for in order, top to bottom.
+    std::vector<std::int16_t> filtered[2];
+    int held[2] = {-1, -1};
+    const auto across = [&](int sourceRow) -> const std::int16_t* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == sourceRow)
+                return filtered[k].data();
+        const int k = held[0] < held[1] ? 0 : 1;
+        held[k] = sourceRow;
+        filtered[k].resize(job.weights.size());
+        filterAcross(job.source + sourceRow * job.sourceBytesPerLine, columns, job.weights.data(),
+                     job.translucent ? 0 : 0xff000000, filtered[k].data());
+        return filtered[k].data();
+    };
+
+    for (int y = first; y < last; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(job.bits + (y - job.origin.y()) * job.bytesPerLine) - job.origin.x();
+        if (y < rows.first || y >= rows.last || covered == 0) {
+            fill(line + part.left(), part.width(), job.under);
+            continue;
+        }
+        fill(line + part.left(), columns.first - part.left(), job.under);
+        fill(line + columns.last, part.right() + 1 - columns.last, job.under);
+        const auto r = static_cast<size_t>(y - rows.first);
+        const std::int16_t* top = across(rows.from[r]);
+        const std::int16_t* bottom = across(rows.to[r]);
+        QRgb* out = line + columns.first;
+        blendDown(top, bottom, rows.weight[r], reinterpret_cast<uchar*>(out), Channels * covered);
+        if (job.translucent)
+            for (size_t x = 0; x < covered; ++x)
+                out[x] += byteMul(job.under, 255 - qAlpha(out[x]));
+    }
+}
+
+// The least a band holds: about 0.1 ms of sampling. Smaller bands cost more
+// in waking threads and in moving their rows between the cores' caches than
+// they save; the view at scale 2 comes to four bands, at scale 1 to one.
+constexpr qsizetype BandPixels = 128 * 1024;
+
+// Samples the job's rows in bands spread over the global thread pool, one band
+// on the calling thread, as the painter spreads a large fill; the same pixels
+// as in one pass, since no row depends on another.
+void resampleInBands(const Job& job)
+{
+    const int top = job.part.top();
+    const int height = job.part.height();
+#if QT_CONFIG(thread)
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const qsizetype pixels = qsizetype{job.part.width()} * height;
+    const int bands = static_cast<int>(std::min<qsizetype>({pixels / BandPixels, height, pool->maxThreadCount()}));
+    // A band waiting from a pool thread for other bands could wait on itself.
+    if (bands > 1 && !pool->contains(QThread::currentThread())) {
+        QSemaphore done;
+        for (int band = 1; band < bands; ++band) {
+            const int first = top + height * band / bands;
+            const int last = top + height * (band + 1) / bands;
+            pool->start([&job, &done, first, last] {
+                resampleRows(job, first, last);
+                done.release();
+            });
+        }
+        resampleRows(job, top, top + height / bands);
+        done.acquire(bands - 1);
+        return;
+    }
+#endif
+    resampleRows(job, top, top + height);
+}
+
 } // namespace
 
 QImage screenFormat(const QImage& picture)
@@ -170,48 +270,23 @@ void resample(QImage& image, const QPoint& origin, const QRect& part, const QIma
 {
     if (part.isEmpty())
         return;
-    const QRgb under = qPremultiply(background);
-    const bool translucent = picture.hasAlphaChannel();
-    const Axis columns = axisOf(part.left(), part.width(), at.left, at.width, picture.width());
-    const Axis rows = axisOf(part.top(), part.height(), at.top, at.height, picture.height());
-    const auto covered = static_cast<size_t>(columns.last - columns.first);
-
-    std::vector<std::int16_t> weights(Channels * columns.weight.size());
-    for (size_t k = 0; k < columns.weight.size(); ++k)
-        std::fill_n(weights.begin() + static_cast<std::ptrdiff_t>(Channels * k), Channels, columns.weight[k]);
-    // The two source rows last filtered across, reused while the output rows
-    // lie between them; rows are asked for in order, top to bottom.
-    std::vector<std::int16_t> filtered[2];
-    int held[2] = {-1, -1};
-    const auto across = [&](int sourceRow) -> const std::int16_t* {
-        for (int k = 0; k < 2; ++k)
-            if (held[k] == sourceRow)
-                return filtered[k].data();
-        const int k = held[0] < held[1] ? 0 : 1;
-        held[k] = sourceRow;
-        filtered[k].resize(weights.size());
-        filterAcross(picture.constScanLine(sourceRow), columns, weights.data(), translucent ? 0 : 0xff000000,
-                     filtered[k].data());
-        return filtered[k].data();
-    };
-
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - origin.y())) - origin.x();
-        if (y < rows.first || y >= rows.last || covered == 0) {
-            fill(line + part.left(), part.width(), under);
-            continue;
-        }
-        fill(line + part.left(), columns.first - part.left(), under);
-        fill(line + columns.last, part.right() + 1 - columns.last, under);
-        const auto r = static_cast<size_t>(y - rows.first);
-        const std::int16_t* top = across(rows.from[r]);
-        const std::int16_t* bottom = across(rows.to[r]);
-        QRgb* out = line + columns.first;
-        blendDown(top, bottom, rows.weight[r], reinterpret_cast<uchar*>(out), Channels * covered);
-        if (translucent)
-            for (size_t x = 0; x < covered; ++x)
-                out[x] += byteMul(under, 255 - qAlpha(out[x]));
-    }
+    Job job;
+    // Taken once here: scanLine() on another thread would detach the image.
+    job.bits = image.bits();
+    job.bytesPerLine = image.bytesPerLine();
+    job.origin = origin;
+    job.part = part;
+    job.source = picture.constBits();
+    job.sourceBytesPerLine = picture.bytesPerLine();
+    job.under = qPremultiply(background);
+    job.translucent = picture.hasAlphaChannel();
+    job.columns = axisOf(part.left(), part.width(), at.left, at.width, picture.width());
+    job.rows = axisOf(part.top(), part.height(), at.top, at.height, picture.height());
+    job.weights.resize(Channels * job.columns.weight.size());
+    for (size_t k = 0; k < job.columns.weight.size(); ++k)
+        std::fill_n(job.weights.begin() + static_cast<std::ptrdiff_t>(Channels * k), Channels,
+                    job.columns.weight[k]);
+    resampleInBands(job);
 }
 
 } // namespace bilinear

@@ -11,7 +11,10 @@
 // next, and in loops the compiler vectorises. Every channel comes out within
 // 1/255 of the exact filter (a little over half a level at most): positions
 // are worked out in double for each device pixel on its own, and weights and
-// the rows filtered across are kept in fixed point well below a level.
+// the rows filtered across are kept in fixed point well below a level. A large
+// part is sampled in bands of rows on the global thread pool as well as the
+// calling thread, as the painter spreads a large fill: what a zoom step waits
+// for before it shows is then a band, not the whole view.
 //
 // A device pixel shows the picture where its centre falls on it, pixel centres
 // at half-way points, the picture's edge pixels repeated beyond them; pixels
