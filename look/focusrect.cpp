@@ -20,28 +20,14 @@ std::pair<int, int> deviceSpan(int v, double scale, double offset)
     return {static_cast<int>(std::floor(from - 0.5)) + 1, static_cast<int>(std::floor(from + scale - 0.5))};
 }
 
-// The dots one by one, for a painter that rotates, shears or mirrors.
-void drawDotsOneByOne(QPainter& painter, const QRect& r, QRgb on, QRgb off)
+// The colour of the dots that are on, and of those that are off (clear on a
+// plain face), for a face as drawFocusRect() takes it.
+std::pair<QRgb, QRgb> dotColours(const QColor& face)
 {
-    QPolygon dots[2];
-    int step = 0;
-    auto visit = [&](int x, int y) { dots[step++ % 2] << QPoint(x, y); };
-    for (int x = r.left(); x <= r.right(); ++x)
-        visit(x, r.top());
-    for (int y = r.top() + 1; y <= r.bottom(); ++y)
-        visit(r.right(), y);
-    if (r.height() > 1)
-        for (int x = r.right() - 1; x >= r.left(); --x)
-            visit(x, r.bottom());
-    if (r.width() > 1)
-        for (int y = r.bottom() - 1; y > r.top(); --y)
-            visit(r.left(), y);
-    painter.setPen(QColor::fromRgba(on));
-    painter.drawPoints(dots[0]);
-    if (qAlpha(off) != 0) {
-        painter.setPen(QColor::fromRgba(off));
-        painter.drawPoints(dots[1]);
-    }
+    const bool overPicture = !face.isValid();
+    const QRgb on = overPicture || qGray(face.rgb()) >= 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    const QRgb off = overPicture ? qRgb(255, 255, 255) : 0;
+    return {on, off};
 }
 
 } // namespace
@@ -50,18 +36,15 @@ void drawFocusRect(QPainter& painter, const QRect& r, const QColor& face)
 {
     if (r.width() < 1 || r.height() < 1)
         return;
-
-    const bool overPicture = !face.isValid();
-    const QRgb on = overPicture || qGray(face.rgb()) >= 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-    const QRgb off = overPicture ? qRgb(255, 255, 255) : 0;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
     const QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0) {
-        drawDotsOneByOne(painter, r, on, off);
-        painter.restore();
+        drawFocusRectByPoints(painter, r, face);
         return;
     }
+
+    const auto [on, off] = dotColours(face);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
 
     // Four dotted lines in device pixels, each one image: every dot covers
     // the device pixels a one-pixel point covers, at any scale. The outline
@@ -117,5 +100,36 @@ void drawFocusRect(QPainter& painter, const QRect& r, const QColor& face)
     for (int i = 0; i < 4; ++i)
         if (!lines[i].isNull())
             painter.drawImage(corners[i], lines[i]);
+    painter.restore();
+}
+
+void drawFocusRectByPoints(QPainter& painter, const QRect& r, const QColor& face)
+{
+    if (r.width() < 1 || r.height() < 1)
+        return;
+    const auto [on, off] = dotColours(face);
+    // The outline walked once round, clockwise from the top-left corner,
+    // every other pixel a point of the pen.
+    QPolygon dots[2];
+    int step = 0;
+    auto visit = [&](int x, int y) { dots[step++ % 2] << QPoint(x, y); };
+    for (int x = r.left(); x <= r.right(); ++x)
+        visit(x, r.top());
+    for (int y = r.top() + 1; y <= r.bottom(); ++y)
+        visit(r.right(), y);
+    if (r.height() > 1)
+        for (int x = r.right() - 1; x >= r.left(); --x)
+            visit(x, r.bottom());
+    if (r.width() > 1)
+        for (int y = r.bottom() - 1; y > r.top(); --y)
+            visit(r.left(), y);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QColor::fromRgba(on));
+    painter.drawPoints(dots[0]);
+    if (qAlpha(off) != 0) {
+        painter.setPen(QColor::fromRgba(off));
+        painter.drawPoints(dots[1]);
+    }
     painter.restore();
 }

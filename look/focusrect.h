@@ -11,3 +11,8 @@ class QRect;
 // where no single colour stands out everywhere (face invalid), black and white
 // dots alternate, so the rectangle shows on any colour.
 void drawFocusRect(QPainter& painter, const QRect& r, const QColor& face = QColor());
+
+// The same mark drawn point by point with the pen, in the painter's own
+// coordinates: what drawFocusRect() draws for a painter that rotates, shears
+// or mirrors, and pixel for pixel what it draws for any other.
+void drawFocusRectByPoints(QPainter& painter, const QRect& r, const QColor& face = QColor());

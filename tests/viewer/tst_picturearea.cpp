@@ -523,39 +523,6 @@ void TestPictureArea::sampledPaintIsTheBilinearFilter()
     check("dragged 0, 70");
 }
 
-namespace {
-
-// The focus mark as it has always been drawn: the outline walked once round,
-// clockwise from the top-left corner, every other pixel a point of the pen.
-void dotsOneByOne(QPainter& painter, const QRect& r, const QColor& face)
-{
-    QPolygon on;
-    QPolygon off;
-    int step = 0;
-    auto visit = [&](int x, int y) { (step++ % 2 == 0 ? on : off) << QPoint(x, y); };
-    for (int x = r.left(); x <= r.right(); ++x)
-        visit(x, r.top());
-    for (int y = r.top() + 1; y <= r.bottom(); ++y)
-        visit(r.right(), y);
-    if (r.height() > 1)
-        for (int x = r.right() - 1; x >= r.left(); --x)
-            visit(x, r.bottom());
-    if (r.width() > 1)
-        for (int y = r.bottom() - 1; y > r.top(); --y)
-            visit(r.left(), y);
-    const bool overPicture = !face.isValid();
-    painter.save();
-    painter.setPen(overPicture || qGray(face.rgb()) >= 128 ? QColor(Qt::black) : QColor(Qt::white));
-    painter.drawPoints(on);
-    if (overPicture) {
-        painter.setPen(Qt::white);
-        painter.drawPoints(off);
-    }
-    painter.restore();
-}
-
-} // namespace
-
 void TestPictureArea::focusMarkIsTheDottedOutline_data()
 {
     QTest::addColumn<qreal>("ratio");
@@ -588,7 +555,8 @@ void TestPictureArea::focusMarkIsTheDottedOutline()
     QFETCH(QRect, rect);
     QFETCH(QPoint, offset);
 
-    // Pixel for pixel what the points drew, over pixels unlike each other.
+    // Pixel for pixel what the points of the pen draw, as the mark has always
+    // been drawn, over pixels unlike each other.
     const QImage under = noise(int(420 * ratio), int(360 * ratio), false).convertToFormat(
         QImage::Format_ARGB32_Premultiplied);
     const auto drawn = [&](const std::function<void(QPainter&)>& mark) {
@@ -599,7 +567,7 @@ void TestPictureArea::focusMarkIsTheDottedOutline()
         mark(p);
         return image;
     };
-    const QImage expected = drawn([&](QPainter& p) { dotsOneByOne(p, rect, face); });
+    const QImage expected = drawn([&](QPainter& p) { drawFocusRectByPoints(p, rect, face); });
     const QImage got = drawn([&](QPainter& p) { drawFocusRect(p, rect, face); });
     QVERIFY(expected != under);
     const QString difference = firstDifference(got, expected);
