@@ -49,7 +49,6 @@ TestsWindow::TestsWindow(QWidget* parent)
     // works wherever the focus is in it, and the menu shows that key.
     addAction(selfTest);
     connect(selfTest, &QAction::triggered, this, &TestsWindow::openSelfTest);
-    addPopup(selfTestMenu);
     connect(RichTextBox1, &RichTextBox::pressed, this, [this](Qt::MouseButton button, const QPoint& globalPos) {
         if (button == Qt::RightButton)
             showSelfTestMenu(globalPos);

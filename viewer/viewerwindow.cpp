@@ -190,7 +190,6 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     cherta->setObjectName(u"cherta"_s);
     centre = menu->addAction(u"&Центрировать"_s);
     centre->setObjectName(u"centre"_s);
-    addPopup(menu);
     connect(PictMain, &PictureArea::menuRequested, this,
             [this](const QPoint& globalPos) { runPopup(menu, globalPos); });
 
@@ -198,7 +197,6 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     slovar->setObjectName(u"slovar"_s);
     posmotret = slovar->addAction(u"&Посмотреть в словаре"_s);
     posmotret->setObjectName(u"posmotret"_s);
-    addPopup(slovar);
 
     setTabOrder(Frame1, PictMain);
     QWidget* const tabOrder[] = {PictMain, BtnEnh3,   BtnEnh1, BtnEnh2, Command1, Command2,

@@ -51,12 +51,6 @@ void SectionWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void SectionWindow::addPopup(QMenu* popup)
-{
-    if (!m_popups.contains(popup))
-        m_popups.append(popup);
-}
-
 void SectionWindow::runPopup(QMenu* popup, const QPoint& globalPos)
 {
     // A popup may open while another one's call is still running, from a
@@ -91,8 +85,7 @@ void SectionWindow::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     // Closed, the window is gone for the student.
-    for (const QMenu* popup : std::as_const(m_popups))
-        if (popup)
-            for (QAction* item : popup->actions())
-                item->setEnabled(false);
+    for (const QMenu* popup : findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        for (QAction* item : popup->actions())
+            item->setEnabled(false);
 }

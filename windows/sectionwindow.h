@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 #include <QPointer>
 
 class QMenu;
@@ -13,7 +12,9 @@ class QMenu;
 // Escape itself.
 //
 // The window runs its popup menus itself (runPopup), so that a close request
-// while one is open never deletes the window under the running menu.
+// while one is open never deletes the window under the running menu. Its
+// popups are the menus it is the parent of: once it has closed, none of their
+// items acts any more, however it is reached.
 class SectionWindow : public QDialog
 {
     Q_OBJECT
@@ -28,9 +29,6 @@ protected:
     SectionWindow(const QString& objectName, const QString& caption, int widthTwips, int heightTwips, Centre centre,
                   QWidget* parent);
 
-    // Makes popup one of the window's popups: once the window has closed,
-    // none of its items acts any more, however it is reached.
-    void addPopup(QMenu* popup);
     // Shows popup at globalPos and returns when it has closed, after the
     // chosen command. A close request meanwhile closes the popup, choosing
     // nothing, then the window.
@@ -42,7 +40,6 @@ protected:
 
 private:
     Centre m_centre;
-    QList<QPointer<QMenu>> m_popups;
     // The popup open now, and whether a close request came while it was.
     QPointer<QMenu> m_openPopup;
     bool m_closeAfterPopup = false;
