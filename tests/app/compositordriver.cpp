@@ -16,19 +16,18 @@
 //
 // A window system's request to close a window reaches Qt's Wayland and X11
 // platforms as a call to its QWindow::close(), the same as here.
+#include "driverpoll.h"
 #include "graphicalbutton.h"
 #include "mainmenu.h"
 #include "startup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -36,31 +35,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QByteArray& line)
-{
-    std::printf("%s\n", line.constData());
-    std::fflush(stdout);
-}
-
-// Calls step every 50 ms until it returns true; ends the program with 1 if it
-// has not within 20 s.
-void poll(QObject* owner, std::function<bool()> step)
-{
-    auto* timer = new QTimer(owner);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, clock, step = std::move(step)] {
-        if (step()) {
-            timer->stop();
-            timer->deleteLater();
-        } else if (clock->elapsed() > 20000) {
-            say("timed out");
-            timer->stop();
-            QCoreApplication::exit(1);
-        }
-    });
-    timer->start(50);
-}
+using driver::poll;
+using driver::say;
 
 bool onScreenWithTheKeys(const QWidget* window)
 {

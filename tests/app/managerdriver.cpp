@@ -12,12 +12,12 @@
 //   Y W H screen X Y W H" (the opener's frame, the screen's available area)
 //   and ends with 0.
 // It ends with 1 saying "timed out" if that takes more than a few seconds.
+#include "driverpoll.h"
 #include "graphicalbutton.h"
 #include "mainmenu.h"
 #include "startup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
@@ -28,7 +28,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -36,35 +35,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QByteArray& line)
-{
-    std::printf("%s\n", line.constData());
-    std::fflush(stdout);
-}
+using driver::poll;
+using driver::say;
 
 QByteArray rect(const QRect& r)
 {
     return QByteArray::number(r.x()) + ' ' + QByteArray::number(r.y()) + ' ' + QByteArray::number(r.width()) + ' '
         + QByteArray::number(r.height());
-}
-
-// Calls check every 50 ms until it returns true; ends the program with 1 if
-// it has not within 20 s.
-void poll(QWidget* menu, std::function<bool()> check)
-{
-    auto* timer = new QTimer(menu);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, menu, [timer, clock, check = std::move(check)] {
-        if (check()) {
-            timer->stop();
-        } else if (clock->elapsed() > 20000) {
-            say("timed out");
-            timer->stop();
-            QCoreApplication::exit(1);
-        }
-    });
-    timer->start(50);
 }
 
 // Calls exposed with every change of window's exposure, as it comes.

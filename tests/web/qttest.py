@@ -192,6 +192,9 @@ def chosen(script, skips, deadline):
     unknown = skips - used
     if unknown:
         return None, "nothing of that name to leave out: " + ", ".join(sorted(unknown))
+    # Named with no functions, a test runs them all, the left-out ones too.
+    if not keep:
+        return None, "every function is left out: leave the test out instead"
     for skip in sorted(skips):
         say(f"left out here: {skip}")
     return keep, None
