@@ -81,18 +81,26 @@ JpegHeader JpegHeader::read(QByteArrayView jpeg)
     if (!frame || h.m_size.isEmpty() || h.m_components == 0)
         return h;
     h.m_readable = true;
+    h.m_scanData = pos;
+    return h;
+}
 
+bool JpegHeader::isCompleteIn(QByteArrayView jpeg) const
+{
+    if (!m_readable || jpeg.size() < m_scanData)
+        return false;
     // Entropy-coded data never holds FF D9, so its first one is the end of
     // the image. It is almost always the file's last two bytes: only a file
     // with something after it is searched, so a check of a whole store reads
     // no more than one page of each photograph.
-    if (bytes[size - 2] == 0xFF && bytes[size - 1] == EndOfImage) {
-        h.m_complete = true;
-    } else {
-        for (qsizetype i = pos; i + 1 < size && !h.m_complete; ++i)
-            h.m_complete = bytes[i] == 0xFF && bytes[i + 1] == EndOfImage;
-    }
-    return h;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
+    const qsizetype size = jpeg.size();
+    if (bytes[size - 2] == 0xFF && bytes[size - 1] == EndOfImage)
+        return true;
+    for (qsizetype i = m_scanData; i + 1 < size; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == EndOfImage)
+            return true;
+    return false;
 }
 
 bool JpegHeader::isReadable() const
@@ -120,12 +128,3 @@ QSize JpegHeader::size() const
     return m_size;
 }
 
-bool JpegHeader::isComplete() const
-{
-    return m_complete;
-}
-
-bool JpegHeader::isBaselineJfif() const
-{
-    return m_readable && m_jfif && isBaseline() && m_components == 3 && m_complete;
-}

@@ -23,18 +23,17 @@ public:
     bool isBaseline() const;
     int components() const;
     QSize size() const;
-    // The file ends its scans with an end-of-image marker rather than being
-    // cut off in them.
-    bool isComplete() const;
-
-    // The kind every photograph of the program is: baseline JFIF in three
-    // colour components, whole.
-    bool isBaselineJfif() const;
+    // Whether jpeg, the file this header was read from, ends its scans with an
+    // end-of-image marker rather than being cut off in them. Asked apart from
+    // read(), which a store runs for every photograph at start-up: it reads
+    // the file's last bytes, or all of its scans when something follows them.
+    bool isCompleteIn(QByteArrayView jpeg) const;
 
 private:
     bool m_readable = false;
     bool m_jfif = false;
-    bool m_complete = false;
+    // Where the first scan's data begins.
+    qsizetype m_scanData = 0;
     int m_frameMarker = 0;
     int m_precision = 0;
     int m_components = 0;

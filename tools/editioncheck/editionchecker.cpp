@@ -81,7 +81,7 @@ QStringList photographFaults(const QByteArray& bytes, QStringList& english)
     if (header.components() != 3)
         fault(u"цветовых компонент: %1, а нужно 3"_s.arg(header.components()),
               u"%1 colour components instead of 3"_s.arg(header.components()));
-    if (!header.isComplete())
+    if (!header.isCompleteIn(bytes))
         fault(u"файл обрывается раньше конца снимка"_s, u"the file ends before the picture does"_s);
     if (QImage::fromData(bytes, "JPG").isNull())
         fault(u"не декодируется"_s, u"does not decode"_s);
