@@ -282,21 +282,11 @@ void FindBar::mark()
         const auto last = std::lower_bound(first, m_matches.cend(), to);
         const int begin = static_cast<int>(first - m_matches.cbegin());
         const int end = static_cast<int>(last - m_matches.cbegin());
-        // A mark the pane has already is handed back as it is, so after a
-        // scroll only the marks new to the margin are made and repainted.
-        const QList<QTextEdit::ExtraSelection> before = m_pane->extraSelections();
-        auto kept = before.cbegin();
+        // The pane repaints only the marks it did not have already, so after
+        // a scroll only those new to the margin cost a repaint.
         QTextDocument* document = m_pane->document();
         const auto add = [&](int i) {
-            const int start = m_matches[i];
-            const QColor& colour = i == m_current ? CurrentColour : MatchColour;
-            while (kept != before.cend() && kept->cursor.selectionStart() < start)
-                ++kept;
-            if (kept != before.cend() && kept->cursor.selectionStart() == start
-                && kept->cursor.selectionEnd() == start + length && kept->format.background().color() == colour)
-                marks.append(*kept);
-            else
-                marks.append(marked(document, start, length, colour));
+            marks.append(marked(document, m_matches[i], length, i == m_current ? CurrentColour : MatchColour));
         };
         marks.reserve(end - begin + 1);
         if (m_current >= 0 && m_current < begin)
