@@ -80,11 +80,7 @@ void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& prev
     // even while the focus is elsewhere. The row a key moves to is told
     // here, whichever path of the keys above made it current.
     QAbstractItemView::currentChanged(current, previous);
-    if (!current.isValid() || !hasFocus())
-        return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(current.row());
-    QAccessible::updateAccessibility(&focus);
+    tellFocus(current.isValid() ? current.row() : -1);
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
@@ -109,12 +105,11 @@ void ListBox::focusInEvent(QFocusEvent* event)
     // Qt tells of the list itself taking the focus once this returns, and a
     // screen reader then speaks only the bare list and its count; the entry
     // the keys act on, told right after, is what it speaks instead.
-    QMetaObject::invokeMethod(this, &ListBox::tellFocusedEntry, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { tellFocus(caretRow()); }, Qt::QueuedConnection);
 }
 
-void ListBox::tellFocusedEntry()
+void ListBox::tellFocus(int row)
 {
-    const int row = caretRow();
     if (!hasFocus() || row < 0)
         return;
     QAccessibleEvent focus(this, QAccessible::Focus);

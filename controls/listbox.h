@@ -59,6 +59,6 @@ private:
     // Makes row the current one, -1 none, choosing nothing.
     void setCurrentQuietly(int row);
 
-    // The focus event of the entry at the focus mark, while the list has the focus.
-    void tellFocusedEntry();
+    // The focus event of the entry in row, while the list has the focus.
+    void tellFocus(int row);
 };
