@@ -52,6 +52,18 @@ QT_CONFIGURE_ARGS=(
 # The host Qt's CMake packages, for moc, rcc and uic.
 HOST_QT_CMAKE_ARGS=(-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 
+# Qt for WebAssembly is shared by every clone on the computer: a build, which
+# may make it anew, holds it alone ($1 -x); a test that builds against it
+# keeps it from being made anew meanwhile (-s). Held until the script ends.
+lock_qt_wasm() {
+    mkdir -p "$QT_CACHE"
+    exec 9>>"$QT_CACHE/.lock"
+    if ! flock -n "$1" 9; then
+        echo "== Waiting for another build or test to let go of $QT_CACHE"
+        flock "$1" 9
+    fi
+}
+
 # Whether Qt for WebAssembly of the current inputs is built and installed.
 qt_wasm_ready() {
     [ -f "$QT_PREFIX/.inputs" ] && [ "$(cat "$QT_PREFIX/.inputs")" = "$(qt_inputs)" ]
