@@ -76,28 +76,16 @@ class Speech:
         return out
 
     def wait(self, what, found, timeout=STEP_TIMEOUT):
-        """Waits until an utterance after the last step satisfies found."""
-        if self.record:
-            timeout = min(timeout, 8.0)
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            lines = self.lines()
-            for i in range(self.seen, len(lines)):
-                if found(lines[i]):
-                    self.seen = i + 1
-                    return lines[i]
-            time.sleep(0.1)
-        if self.record:
-            # Recording goes on past what is missing, to hear the rest.
-            print("MISSING: " + what, flush=True)
-            return None
-        fail("Orca did not say %s; it said since the last step:\n  %s"
-             % (what, "\n  ".join(self.lines()[self.seen:]) or "nothing"))
+        """Waits until an utterance after the last step satisfies found, and
+        returns it."""
+        said = self.wait_all([(what, found)], timeout)
+        return said[0] if said else None
 
     def wait_all(self, wanted, timeout=STEP_TIMEOUT):
         """Waits until each of wanted, (what, found) pairs, has been said
         after the last step, in any order: a notification may come between
-        the echoes of the letters typed."""
+        the echoes of the letters typed. Returns what satisfied each; None
+        when recording and something is missing."""
         if self.record:
             timeout = min(timeout, 8.0)
         end = time.monotonic() + timeout
@@ -105,21 +93,24 @@ class Speech:
             lines = self.lines()
             last = self.seen
             missing = []
+            said = []
             for what, found in wanted:
                 at = next((i for i in range(self.seen, len(lines)) if found(lines[i])), None)
                 if at is None:
                     missing.append(what)
                 else:
+                    said.append(lines[at])
                     last = max(last, at + 1)
             if not missing:
                 self.seen = last
-                return
+                return said
             if time.monotonic() >= end:
                 break
             time.sleep(0.1)
         if self.record:
+            # Recording goes on past what is missing, to hear the rest.
             print("MISSING: " + ", ".join(missing), flush=True)
-            return
+            return None
         fail("Orca did not say %s; it said since the last step:\n  %s"
              % (", ".join(missing), "\n  ".join(self.lines()[self.seen:]) or "nothing"))
 
