@@ -200,6 +200,11 @@ QString ContentStore::folderName() const
     return layoutOf(m_kind).folder;
 }
 
+QString ContentStore::entryName(int index)
+{
+    return u"%1"_s.arg(index, 2, 10, QChar(u'0'));
+}
+
 bool ContentStore::holdsDocument(int index) const
 {
     const Layout& layout = layoutOf(m_kind);
@@ -233,7 +238,7 @@ void ContentStore::load()
     m_entries.resize(static_cast<size_t>(layout.count));
     for (int i = 0; i < layout.count; ++i) {
         Entry& entry = m_entries[static_cast<size_t>(i)];
-        const QString name = u"%1"_s.arg(i, 2, 10, QChar(u'0'));
+        const QString name = entryName(i);
         if (!holdsDocument(i)) {
             entry.document.setText(QString());
         } else {

@@ -39,6 +39,8 @@ public:
     // The store's folder among the data files ("micro"): entry i reads its
     // document and photograph from "NN.rtf" and "NN.jpg" there.
     QString folderName() const;
+    // The name of entry index's files without their extension: "NN".
+    static QString entryName(int index);
     // Whether the entry holds a document at all; one that does not yields
     // the empty text whatever its folder holds, not the placeholder.
     bool holdsDocument(int index) const;

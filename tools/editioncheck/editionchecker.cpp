@@ -49,7 +49,7 @@ QList<Expected> expectedFiles()
         const Use document = lectures ? Use::Lecture : Use::Description;
         files.append({folder + u"placeholder.rtf"_s, document, false});
         for (int i = 0; i < store.count(); ++i) {
-            const QString name = folder + u"%1"_s.arg(i, 2, 10, QChar(u'0'));
+            const QString name = folder + ContentStore::entryName(i);
             if (store.holdsDocument(i))
                 files.append({name + u".rtf"_s, document, true});
             // The lecture store holds no photographs.
