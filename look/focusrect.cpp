@@ -42,7 +42,10 @@ void drawFocusRect(QPainter& painter, const QRect& r, const QColor& face)
         return;
     }
 
-    const auto [on, off] = dotColours(face);
+    // Named apart, not bound as a pair: the lambdas below take them.
+    const std::pair<QRgb, QRgb> colours = dotColours(face);
+    const QRgb on = colours.first;
+    const QRgb off = colours.second;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
 
